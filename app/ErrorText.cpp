@@ -1,0 +1,8 @@
+#include "app/ErrorText.h"
+
+QString ErrorBoxText(const QString &errorText)
+{
+    if (!errorText.isEmpty() && errorText.back() > QLatin1Char('.'))
+        return errorText + QLatin1Char('.');
+    return errorText;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds Vantreel into build/ (or $VANTREEL_BUILD_DIR).
+# Extra arguments go to cmake's configure step.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VANTREEL_BUILD_DIR:-$root/build}
+
+cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
+cmake --build "$build"

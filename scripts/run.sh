@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds Vantreel and starts it. Without a display it runs on a virtual one
+# (Xvfb), takes a screenshot once the start page has had time to load, and
+# says where the screenshot is.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VANTREEL_BUILD_DIR:-$root/build}
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
+# No sound card: let the spoken phrases play into a null device.
+if ! grep -q '^ *[0-9]' /proc/asound/cards 2>/dev/null && [[ -z "${ALSA_CONFIG_PATH:-}" ]]; then
+  export ALSA_CONFIG_PATH="$root/tests/data/alsa-null.conf"
+fi
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec "$build/vantreel"
+fi
+
+wait_seconds=${VANTREEL_SCREENSHOT_DELAY:-15}
+screenshot="$build/screenshot.png"
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$browser" "$xvfb" 2>/dev/null || true' EXIT
+export DISPLAY=$display
+sleep 1
+
+"$build/vantreel" &
+browser=$!
+echo "Vantreel is running on the virtual display $display; waiting ${wait_seconds}s for the start page..."
+sleep "$wait_seconds"
+if ! kill -0 "$browser" 2>/dev/null; then
+  echo "Vantreel stopped before the screenshot was taken." >&2
+  exit 1
+fi
+window=$(xdotool search --name '^Vantreel' 2>/dev/null | head -n 1 || true)
+import -window "${window:-root}" "$screenshot"
+echo "Screenshot of the window: $screenshot"

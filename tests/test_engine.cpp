@@ -1,0 +1,135 @@
+#include "LoopbackServer.h"
+#include "TestApplication.h"
+
+#include "app/VantreelError.h"
+#include "engine/WebEngineAdapter.h"
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+
+#include "engine/EnginePage.h"
+
+// The adapter against the real Qt WebEngine, on pages from a loopback server.
+class EngineTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void typedAddressIsReportedAndLoads();
+    void linkClickIsReported();
+    void framesAndServerRedirectsAreNotReported();
+    void invalidAddressRaisesNamingIt();
+    void emptyAddressOpensBlankPage();
+
+private:
+    bool waitForLoad();
+
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<WebEngineAdapter> engine;
+    std::unique_ptr<QSignalSpy> navigations, begins, completes, progress;
+    QStringList eventOrder;
+};
+
+void EngineTest::init()
+{
+    server = std::make_unique<LoopbackServer>();
+    server->page(QStringLiteral("/a"), "<html><body><a id=link href='/b'>to b</a></body></html>");
+    server->page(QStringLiteral("/b"), "<html><body>page b</body></html>");
+    server->page(QStringLiteral("/framed"),
+                 "<html><body>outer<iframe src='/inner'></iframe></body></html>");
+    server->page(QStringLiteral("/inner"), "<html><body>inner</body></html>");
+    server->redirect(QStringLiteral("/moved"), QStringLiteral("/b"));
+
+    engine = std::make_unique<WebEngineAdapter>();
+    engine->view()->resize(400, 300);
+    engine->view()->show();
+    navigations = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::BeforeNavigate2);
+    begins = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::DownloadBegin);
+    completes = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::DownloadComplete);
+    progress = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::ProgressChange);
+    eventOrder.clear();
+    connect(engine.get(), &HtmlEngine::DownloadBegin, this, [this] { eventOrder << QStringLiteral("begin"); });
+    connect(engine.get(), &HtmlEngine::DownloadComplete, this, [this] { eventOrder << QStringLiteral("complete"); });
+}
+
+void EngineTest::cleanup()
+{
+    navigations.reset();
+    begins.reset();
+    completes.reset();
+    progress.reset();
+    engine.reset();
+    server.reset();
+}
+
+bool EngineTest::waitForLoad()
+{
+    const qsizetype before = completes->size();
+    return QTest::qWaitFor([&] { return completes->size() > before; }, 20000);
+}
+
+void EngineTest::typedAddressIsReportedAndLoads()
+{
+    // Typed as a person would, without the scheme.
+    const QString typed = server->url(QStringLiteral("/a")).toString().mid(int(qstrlen("http://")));
+    engine->Navigate(typed);
+    QVERIFY(waitForLoad());
+
+    QCOMPARE(navigations->size(), 1);
+    QCOMPARE(navigations->at(0).at(0).toString(), server->url(QStringLiteral("/a")).toString());
+    QCOMPARE(eventOrder.first(), QStringLiteral("begin"));
+    QCOMPARE(eventOrder.last(), QStringLiteral("complete"));
+    QVERIFY(!progress->isEmpty());
+    QCOMPARE(progress->last().at(0).toInt(), 100);
+    QCOMPARE(progress->last().at(1).toInt(), 100);
+    QVERIFY(engine->hasDocument());
+}
+
+void EngineTest::linkClickIsReported()
+{
+    engine->Navigate(server->url(QStringLiteral("/a")).toString());
+    QVERIFY(waitForLoad());
+    engine->page()->runJavaScript(QStringLiteral("document.getElementById('link').click()"));
+    QVERIFY(waitForLoad());
+    QTRY_COMPARE(navigations->size(), 2);
+    QCOMPARE(navigations->at(1).at(0).toString(), server->url(QStringLiteral("/b")).toString());
+}
+
+void EngineTest::framesAndServerRedirectsAreNotReported()
+{
+    engine->Navigate(server->url(QStringLiteral("/framed")).toString());
+    QVERIFY(waitForLoad());
+    QTRY_VERIFY(server->requests.contains(QStringLiteral("/inner")));
+    QTest::qWait(100);
+    QCOMPARE(navigations->size(), 1);
+    QCOMPARE(navigations->at(0).at(0).toString(), server->url(QStringLiteral("/framed")).toString());
+
+    engine->Navigate(server->url(QStringLiteral("/moved")).toString());
+    QVERIFY(waitForLoad());
+    QTRY_COMPARE(engine->page()->url(), server->url(QStringLiteral("/b")));
+    QTest::qWait(100);
+    QCOMPARE(navigations->size(), 2);
+    QCOMPARE(navigations->at(1).at(0).toString(), server->url(QStringLiteral("/moved")).toString());
+}
+
+void EngineTest::invalidAddressRaisesNamingIt()
+{
+    const QString bad = QStringLiteral("http://[::1");
+    try {
+        engine->Navigate(bad);
+        QFAIL("no error raised");
+    } catch (const VantreelError &error) {
+        QVERIFY2(error.message().contains(bad), qPrintable(error.message()));
+    }
+}
+
+void EngineTest::emptyAddressOpensBlankPage()
+{
+    engine->Navigate(QString());
+    QVERIFY(waitForLoad());
+    QCOMPARE(engine->page()->url(), QUrl(QStringLiteral("about:blank")));
+}
+
+VANTREEL_TEST_MAIN(EngineTest)
+#include "test_engine.moc"
