@@ -30,7 +30,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 void Application::showErrorBox(const QString &errorText)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(Title), ErrorBoxText(errorText), QMessageBox::Ok,
-                    activeWindow());
+    QMessageBox box(
+        QMessageBox::Critical, QString::fromLatin1(Title), ErrorBoxText(errorText), QMessageBox::Ok, activeWindow());
     box.exec();
 }

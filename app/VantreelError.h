@@ -10,8 +10,7 @@ class VantreelError : public std::runtime_error {
 public:
     explicit VantreelError(const QString &message)
         : std::runtime_error(message.toStdString())
-    {
-    }
+    { }
 
     QString message() const { return QString::fromUtf8(what()); }
 };

@@ -1,7 +1,7 @@
+#include "mainwindow/Main.h"
 #include "app/Application.h"
 #include "app/StartUp.h"
 #include "engine/WebEngineAdapter.h"
-#include "mainwindow/Main.h"
 #include "speech/EspeakVoice.h"
 
 #include "BuildSettings.h"

@@ -42,8 +42,7 @@ public:
 
     // Whether a document is loaded that the document operations can act on.
     virtual bool hasDocument() const = 0;
-    virtual void findText(const QString &text, bool matchCase, bool backward,
-                          std::function<void(bool found)> done) = 0;
+    virtual void findText(const QString &text, bool matchCase, bool backward, std::function<void(bool found)> done) = 0;
     virtual void pageSource(std::function<void(QString html)> done) = 0;
     virtual void setZoom(const QString &zoomText, Done done) = 0;
     virtual void collectLinks(std::function<void(QStringList targets)> done) = 0;

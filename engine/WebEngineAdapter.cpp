@@ -41,11 +41,10 @@ WebEngineAdapter::WebEngineAdapter(QObject *parent)
 {
     m_view->setPage(m_page);
     connect(m_page, &EnginePage::navigationRequested, this,
-            [this](const QUrl &url) { emit BeforeNavigate2(url.toString()); });
+        [this](const QUrl &url) { emit BeforeNavigate2(url.toString()); });
     connect(m_page, &QWebEnginePage::loadStarted, this, &HtmlEngine::DownloadBegin);
     connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlEngine::DownloadComplete);
-    connect(m_page, &QWebEnginePage::loadProgress, this,
-            [this](int progress) { emit ProgressChange(progress, 100); });
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
 }
 
 WebEngineAdapter::~WebEngineAdapter()
@@ -80,8 +79,7 @@ void WebEngineAdapter::ExecWB(EngineCommand command, ExecOption)
         return;
     }
     if (command == EngineCommand::Delete) {
-        m_page->runJavaScript(QStringLiteral("document.execCommand('delete')"),
-                              QWebEngineScript::ApplicationWorld);
+        m_page->runJavaScript(QStringLiteral("document.execCommand('delete')"), QWebEngineScript::ApplicationWorld);
         return;
     }
     throw VantreelError(QStringLiteral("This command is not available yet"));
@@ -101,17 +99,16 @@ bool WebEngineAdapter::hasDocument() const
     return !m_page->url().isEmpty();
 }
 
-void WebEngineAdapter::findText(const QString &text, bool matchCase, bool backward,
-                                std::function<void(bool found)> done)
+void WebEngineAdapter::findText(
+    const QString &text, bool matchCase, bool backward, std::function<void(bool found)> done)
 {
     QWebEnginePage::FindFlags flags;
     if (matchCase)
         flags |= QWebEnginePage::FindCaseSensitively;
     if (backward)
         flags |= QWebEnginePage::FindBackward;
-    m_page->findText(text, flags, [done = std::move(done)](const QWebEngineFindTextResult &result) {
-        done(result.numberOfMatches() > 0);
-    });
+    m_page->findText(text, flags,
+        [done = std::move(done)](const QWebEngineFindTextResult &result) { done(result.numberOfMatches() > 0); });
 }
 
 void WebEngineAdapter::pageSource(std::function<void(QString html)> done)
@@ -121,28 +118,25 @@ void WebEngineAdapter::pageSource(std::function<void(QString html)> done)
 
 void WebEngineAdapter::setZoom(const QString &zoomText, Done done)
 {
-    const QString script = QStringLiteral(
-        "(function (zoom) {"
-        "  if (!document.body) return 'The page has no body to zoom';"
-        "  document.body.style.zoom = zoom;"
-        "  return '';"
-        "})(%1)").arg(jsonArgument(zoomText));
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                          [done = std::move(done)](const QVariant &result) {
-                              if (!result.isValid())
-                                  done(QStringLiteral("The page refused the zoom"));
-                              else if (const QString error = result.toString(); !error.isEmpty())
-                                  done(error);
-                              else
-                                  done(std::nullopt);
-                          });
+    const QString script = QStringLiteral("(function (zoom) {"
+                                          "  if (!document.body) return 'The page has no body to zoom';"
+                                          "  document.body.style.zoom = zoom;"
+                                          "  return '';"
+                                          "})(%1)")
+                               .arg(jsonArgument(zoomText));
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [done = std::move(done)](const QVariant &result) {
+        if (!result.isValid())
+            done(QStringLiteral("The page refused the zoom"));
+        else if (const QString error = result.toString(); !error.isEmpty())
+            done(error);
+        else
+            done(std::nullopt);
+    });
 }
 
 void WebEngineAdapter::collectLinks(std::function<void(QStringList targets)> done)
 {
     m_page->runJavaScript(QStringLiteral("Array.from(document.links, link => link.href)"),
-                          QWebEngineScript::ApplicationWorld,
-                          [done = std::move(done)](const QVariant &result) {
-                              done(result.toStringList());
-                          });
+        QWebEngineScript::ApplicationWorld,
+        [done = std::move(done)](const QVariant &result) { done(result.toStringList()); });
 }

@@ -22,8 +22,7 @@ public:
     int QueryStatusWB(EngineCommand command) override;
 
     bool hasDocument() const override;
-    void findText(const QString &text, bool matchCase, bool backward,
-                  std::function<void(bool found)> done) override;
+    void findText(const QString &text, bool matchCase, bool backward, std::function<void(bool found)> done) override;
     void pageSource(std::function<void(QString html)> done) override;
     void setZoom(const QString &zoomText, Done done) override;
     void collectLinks(std::function<void(QStringList targets)> done) override;

@@ -11,8 +11,7 @@ int lowBit(int i)
 
 AddressList::AddressList(QObject *parent)
     : QAbstractListModel(parent)
-{
-}
+{ }
 
 void AddressList::promote(const QString &u)
 {

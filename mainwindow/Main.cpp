@@ -47,8 +47,12 @@ void TMainForm::setUpControls()
     ui->RefreshBtn->setDefaultAction(ui->RefreshAction);
 
     const std::pair<QToolButton *, const char *> launchGlyphs[] = {
-        {ui->SpeedButton8, "calculator"},   {ui->SpeedButton2, "notepad"},    {ui->SpeedButton7, "messenger"},
-        {ui->SpeedButton4, "compose-mail"}, {ui->SpeedButton3, "mail-program"}, {ui->SpeedButton5, "yahoo-mail"},
+        {ui->SpeedButton8, "calculator"},
+        {ui->SpeedButton2, "notepad"},
+        {ui->SpeedButton7, "messenger"},
+        {ui->SpeedButton4, "compose-mail"},
+        {ui->SpeedButton3, "mail-program"},
+        {ui->SpeedButton5, "yahoo-mail"},
         {ui->SpeedButton6, "gmail"},
     };
     for (const auto &[button, glyph] : launchGlyphs)
@@ -91,6 +95,10 @@ void TMainForm::connectCommands()
 void TMainForm::FormCreate()
 {
     ui->ZoomPanel->hide();
+    // Activation hides these too; until the window is first activated (a
+    // desktop without a window manager may never do so) they stay out of view.
+    ui->Panellinks->hide();
+    ui->PanelIP->hide();
     QCoreApplication::postEvent(this, new QEvent(WM_STARTPAGE));
 }
 

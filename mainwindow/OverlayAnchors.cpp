@@ -8,14 +8,12 @@ QRect AnchoredGeometry(const QRect &designGeometry, const QSize &designArea, con
     const int dx = area.width() - designArea.width();
     const int dy = area.height() - designArea.height();
     switch (anchor) {
-    case Anchor::LeftBottom:
-        return designGeometry.translated(0, dy);
-    case Anchor::RightBottom:
-        return designGeometry.translated(dx, dy);
+    case Anchor::LeftBottom: return designGeometry.translated(0, dy);
+    case Anchor::RightBottom: return designGeometry.translated(dx, dy);
     case Anchor::Centre: {
         const QPointF centre = QRectF(designGeometry).center();
-        const QPointF moved(centre.x() * area.width() / designArea.width(),
-                            centre.y() * area.height() / designArea.height());
+        const QPointF moved(
+            centre.x() * area.width() / designArea.width(), centre.y() * area.height() / designArea.height());
         QRect geometry(QPoint(0, 0), designGeometry.size());
         geometry.moveCenter(moved.toPoint());
         return geometry;

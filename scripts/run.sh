@@ -24,8 +24,13 @@ screenshot="$build/screenshot.png"
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$browser" "$xvfb" 2>/dev/null || true' EXIT
+browser=
+trap 'kill $browser $windows "$xvfb" 2>/dev/null || true' EXIT
 export DISPLAY=$display
+sleep 1
+# A window manager, so that the window is framed, captioned and activated.
+openbox >/dev/null 2>&1 &
+windows=$!
 sleep 1
 
 "$build/vantreel" &
@@ -36,6 +41,6 @@ if ! kill -0 "$browser" 2>/dev/null; then
   echo "Vantreel stopped before the screenshot was taken." >&2
   exit 1
 fi
-window=$(xdotool search --name '^Vantreel' 2>/dev/null | head -n 1 || true)
-import -window "${window:-root}" "$screenshot"
+window=$(xdotool search --onlyvisible --name '^Vantreel' 2>/dev/null | head -n 1 || true)
+import -frame -window "${window:-root}" "$screenshot" 2>/dev/null || import -window root "$screenshot"
 echo "Screenshot of the window: $screenshot"

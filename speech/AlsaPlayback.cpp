@@ -9,7 +9,8 @@
 namespace {
 
 // ALSA writes its own diagnostics to stderr; we report failures ourselves.
-void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
+void quietAlsa(const char *, int, const char *, int, const char *, ...)
+{ }
 
 struct PcmCloser {
     void operator()(snd_pcm_t *pcm) const { snd_pcm_close(pcm); }
@@ -32,7 +33,7 @@ void PlayOnDefaultDevice(std::span<const std::int16_t> samples, int sampleRate)
     const std::unique_ptr<snd_pcm_t, PcmCloser> pcm(raw);
 
     if (const int rc = snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                                          static_cast<unsigned>(sampleRate), 1, 200'000);
+            static_cast<unsigned>(sampleRate), 1, 200'000);
         rc < 0)
         fail("the sound output refused the voice's format", rc);
 

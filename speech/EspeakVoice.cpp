@@ -50,21 +50,19 @@ espeak_ng_STATUS startSynthesizer()
 
 EspeakVoice::EspeakVoice(QString voiceName)
     : m_voiceName(std::move(voiceName))
-{
-}
+{ }
 
 std::vector<std::int16_t> EspeakVoice::synthesize(const QString &phrase) const
 {
     if (const espeak_ng_STATUS status = startSynthesizer(); status != ENS_OK)
         fail(QStringLiteral("the speech synthesiser did not start"), status);
-    if (const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(m_voiceName.toUtf8().constData());
-        status != ENS_OK)
+    if (const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(m_voiceName.toUtf8().constData()); status != ENS_OK)
         fail(QStringLiteral("no voice \"%1\"").arg(m_voiceName), status);
 
     std::vector<std::int16_t> samples;
     const QByteArray text = phrase.toUtf8();
     const espeak_ng_STATUS status = espeak_ng_Synthesize(text.constData(), static_cast<size_t>(text.size()) + 1, 0,
-                                                         POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
+        POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
     if (status != ENS_OK)
         fail(QStringLiteral("the phrase could not be synthesised"), status);
     return samples;

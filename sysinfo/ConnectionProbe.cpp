@@ -107,7 +107,7 @@ ConnectionState QueryConnectionState(const ConnectionSnapshot &snapshot)
         if (!iface.up || !snapshot.defaultRouteInterfaces.contains(iface.name))
             continue;
         state.flags |= iface.kind == ConnectionSnapshot::Interface::Kind::Modem ? INTERNET_CONNECTION_MODEM
-                                                                                 : INTERNET_CONNECTION_LAN;
+                                                                                : INTERNET_CONNECTION_LAN;
     }
     if (snapshot.proxyConfigured)
         state.flags |= INTERNET_CONNECTION_PROXY;
@@ -163,8 +163,8 @@ ConnectionSnapshot ReadConnectionSnapshot(bool proxyConfigured, const QString &r
 
 bool ProxyConfiguredFromEnvironment(const QProcessEnvironment &environment)
 {
-    static const char *const names[] = {"http_proxy", "https_proxy", "HTTP_PROXY",
-                                        "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
+    static const char *const names[]
+        = {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
     for (const char *name : names) {
         if (!environment.value(QLatin1String(name)).isEmpty())
             return true;

@@ -40,12 +40,11 @@ void LoopbackServer::answer(QTcpSocket *socket)
     requests << path;
 
     const auto found = m_responses.constFind(path);
-    const Response response = found != m_responses.constEnd()
-                                  ? *found
-                                  : Response{404, "Content-Type: text/plain\r\n", "not found"};
+    const Response response
+        = found != m_responses.constEnd() ? *found : Response{404, "Content-Type: text/plain\r\n", "not found"};
     const char *reason = response.status == 200 ? "OK" : response.status == 302 ? "Found" : "Not Found";
-    socket->write("HTTP/1.0 " + QByteArray::number(response.status) + ' ' + reason + "\r\n" + response.headers +
-                  "Content-Length: " + QByteArray::number(response.body.size()) +
-                  "\r\nConnection: close\r\n\r\n" + response.body);
+    socket->write("HTTP/1.0 " + QByteArray::number(response.status) + ' ' + reason + "\r\n" + response.headers
+        + "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n"
+        + response.body);
     socket->disconnectFromHost();
 }

@@ -18,33 +18,27 @@ namespace {
 
 // Route tables in the kernel's own layout (tabs and trailing blanks in the
 // IPv4 table, space-padded interface names in the IPv6 one).
-const char *const RouteHeader =
-    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT"
-    "                                                       \n";
-const char *const Eth0DefaultV4 =
-    "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0"
-    "                                                                               \n"
-    "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0"
-    "                                                                               \n";
-const char *const Ppp0DefaultV4 =
-    "ppp0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n";
-const char *const Eth0SubnetOnlyV4 =
-    "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+const char *const RouteHeader = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT"
+                                "                                                       \n";
+const char *const Eth0DefaultV4 = "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0"
+                                  "                                                                               \n"
+                                  "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0"
+                                  "                                                                               \n";
+const char *const Ppp0DefaultV4 = "ppp0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n";
+const char *const Eth0SubnetOnlyV4 = "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
 // Local routes, multicast and the kernel's rejecting loopback default: none
 // of them is a way out.
-const char *const Ipv6NoDefault =
-    "fe800000000000000000000000000000 40 00000000000000000000000000000000 00 "
-    "00000000000000000000000000000000 00000100 00000002 00000000 00000001     eth0\n"
-    "00000000000000000000000000000001 80 00000000000000000000000000000000 00 "
-    "00000000000000000000000000000000 00000000 00000002 00000000 80200001       lo\n"
-    "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-    "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
-const char *const Eth0DefaultV6 =
-    "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-    "fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n";
-const char *const Eth0RejectDefaultV6 =
-    "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-    "00000000000000000000000000000000 ffffffff 00000001 00000000 00200201     eth0\n";
+const char *const Ipv6NoDefault = "fe800000000000000000000000000000 40 00000000000000000000000000000000 00 "
+                                  "00000000000000000000000000000000 00000100 00000002 00000000 00000001     eth0\n"
+                                  "00000000000000000000000000000001 80 00000000000000000000000000000000 00 "
+                                  "00000000000000000000000000000000 00000000 00000002 00000000 80200001       lo\n"
+                                  "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                                  "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
+const char *const Eth0DefaultV6 = "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                                  "fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n";
+const char *const Eth0RejectDefaultV6
+    = "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+      "00000000000000000000000000000000 ffffffff 00000001 00000000 00200201     eth0\n";
 
 struct Iface {
     const char *name;
@@ -96,33 +90,32 @@ TEST(ConnectionProbe, FixtureTrees)
 
     const std::vector<ProbeCase> cases = {
         {"LAN only", routeEth0.c_str(), Ipv6NoDefault, {Lo, Eth0Up}, false, true, INTERNET_CONNECTION_LAN,
-         "LAN Internet connection...", Online},
+            "LAN Internet connection...", Online},
         {"LAN with proxy", routeEth0.c_str(), v6Default.c_str(), {Lo, Eth0Up}, true, true,
-         INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY, "Proxy Internet connection...", Online},
+            INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY, "Proxy Internet connection...", Online},
         {"ppp modem", routePpp0.c_str(), Ipv6NoDefault, {Lo, Ppp0}, false, true, INTERNET_CONNECTION_MODEM,
-         "Modem Internet connection...", Online},
-        {"modem by link type", "Iface\tDestination\n"
-                               "dialup0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",
-         nullptr, {Dialup0}, false, true, INTERNET_CONNECTION_MODEM, "Modem Internet connection...", Online},
-        {"modem by wwan device type", routeEth0.c_str(), nullptr, {Mobile0Up}, false, true,
-         INTERNET_CONNECTION_MODEM, "Modem Internet connection...", Online},
+            "Modem Internet connection...", Online},
+        {"modem by link type",
+            "Iface\tDestination\n"
+            "dialup0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",
+            nullptr, {Dialup0}, false, true, INTERNET_CONNECTION_MODEM, "Modem Internet connection...", Online},
+        {"modem by wwan device type", routeEth0.c_str(), nullptr, {Mobile0Up}, false, true, INTERNET_CONNECTION_MODEM,
+            "Modem Internet connection...", Online},
         {"modem and LAN: LAN wins the text", routeBoth.c_str(), nullptr, {Eth0Up, Ppp0}, false, true,
-         INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION_LAN, "LAN Internet connection...", Online},
+            INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION_LAN, "LAN Internet connection...", Online},
         {"IPv6-only default route via LAN", RouteHeader, v6Default.c_str(), {Lo, Eth0Up}, false, true,
-         INTERNET_CONNECTION_LAN, "LAN Internet connection...", Online},
+            INTERNET_CONNECTION_LAN, "LAN Internet connection...", Online},
         {"IPv6-only default route, no IPv4 table", nullptr, v6Default.c_str(), {Eth0Up}, false, true,
-         INTERNET_CONNECTION_LAN, "LAN Internet connection...", Online},
-        {"default route on a down interface", routeEth0.c_str(), nullptr, {Lo, Eth0Down}, false, true, 0, "",
-         Offline},
-        {"ppp link administratively down", routePpp0.c_str(), nullptr, {Ppp0AdminDown}, false, true, 0, "",
-         Offline},
+            INTERNET_CONNECTION_LAN, "LAN Internet connection...", Online},
+        {"default route on a down interface", routeEth0.c_str(), nullptr, {Lo, Eth0Down}, false, true, 0, "", Offline},
+        {"ppp link administratively down", routePpp0.c_str(), nullptr, {Ppp0AdminDown}, false, true, 0, "", Offline},
         {"default route on an interface sysfs does not list", routeEth0.c_str(), nullptr, {Lo}, false, true, 0, "",
-         Offline},
-        {"down interface but a proxy", routeEth0.c_str(), nullptr, {Eth0Down}, true, true,
-         INTERNET_CONNECTION_PROXY, "Proxy Internet connection...", Online},
+            Offline},
+        {"down interface but a proxy", routeEth0.c_str(), nullptr, {Eth0Down}, true, true, INTERNET_CONNECTION_PROXY,
+            "Proxy Internet connection...", Online},
         {"no default route", routeSubnet.c_str(), Ipv6NoDefault, {Lo, Eth0Up}, false, false, 0, "", Offline},
         {"no default route ignores the proxy", routeSubnet.c_str(), Ipv6NoDefault, {Eth0Up}, true, false, 0, "",
-         Offline},
+            Offline},
         {"rejecting IPv6 default route", RouteHeader, v6Reject.c_str(), {Eth0Up}, false, false, 0, "", Offline},
         {"empty tree", nullptr, nullptr, {}, false, false, 0, "", Offline},
     };

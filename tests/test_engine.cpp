@@ -36,8 +36,7 @@ void EngineTest::init()
     server = std::make_unique<LoopbackServer>();
     server->page(QStringLiteral("/a"), "<html><body><a id=link href='/b'>to b</a></body></html>");
     server->page(QStringLiteral("/b"), "<html><body>page b</body></html>");
-    server->page(QStringLiteral("/framed"),
-                 "<html><body>outer<iframe src='/inner'></iframe></body></html>");
+    server->page(QStringLiteral("/framed"), "<html><body>outer<iframe src='/inner'></iframe></body></html>");
     server->page(QStringLiteral("/inner"), "<html><body>inner</body></html>");
     server->redirect(QStringLiteral("/moved"), QStringLiteral("/b"));
 

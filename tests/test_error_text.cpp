@@ -8,8 +8,15 @@ TEST(ErrorBoxText, FullStopOnlyAfterCharactersSortingAfterFullStop)
         const char *text;
         const char *shown;
     } cases[] = {
-        {"Bad", "Bad."},   {"Bad.", "Bad."}, {"Bad!", "Bad!"}, {"Bad)", "Bad)"}, {"Bad ", "Bad "},
-        {"", ""},          {"Error 42", "Error 42."},          {"path/", "path/."},  {"Bad-", "Bad-"},
+        {"Bad", "Bad."},
+        {"Bad.", "Bad."},
+        {"Bad!", "Bad!"},
+        {"Bad)", "Bad)"},
+        {"Bad ", "Bad "},
+        {"", ""},
+        {"Error 42", "Error 42."},
+        {"path/", "path/."},
+        {"Bad-", "Bad-"},
         {"Fehler ü", "Fehler ü."},
     };
     for (const auto &c : cases)

@@ -158,7 +158,7 @@ void MainWindowTest::menuTree()
         }
         wanted << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6")
                       .arg(QString::fromLatin1(e.menu), QString::fromLatin1(e.name), QString::fromLatin1(e.caption),
-                           QString::fromLatin1(e.shortcut))
+                          QString::fromLatin1(e.shortcut))
                       .arg(e.enabled)
                       .arg(e.checked);
     }

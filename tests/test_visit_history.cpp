@@ -48,25 +48,22 @@ TEST(VisitHistory, OperationSequences)
         {"nothing recorded", {}, {}, -1, std::nullopt, std::nullopt},
         {"visits append", {"A", "B", "C"}, {"A", "B", "C"}, 2, "B", std::nullopt},
         {"new visit at the first entry drops it too", {"A", "B", "C", "<", "<", "D"}, {"D"}, 0, std::nullopt,
-         std::nullopt},
-        {"new visit mid-way replaces the current entry", {"A", "B", "C", "<", "D"}, {"A", "D"}, 1, "A",
-         std::nullopt},
-        {"new visit at the last entry drops nothing", {"A", "B", "C", "D"}, {"A", "B", "C", "D"}, 3, "C",
-         std::nullopt},
+            std::nullopt},
+        {"new visit mid-way replaces the current entry", {"A", "B", "C", "<", "D"}, {"A", "D"}, 1, "A", std::nullopt},
+        {"new visit at the last entry drops nothing", {"A", "B", "C", "D"}, {"A", "B", "C", "D"}, 3, "C", std::nullopt},
         {"revisit moves the index only", {"A", "B", "C", "<", "<", "B"}, {"A", "B", "C"}, 1, "A", "C"},
         {"forward still leads on after a revisit", {"A", "B", "C", "<", "<", "B", ">"}, {"A", "B", "C"}, 2, "B",
-         std::nullopt},
+            std::nullopt},
         {"revisit of an earlier address from the end", {"A", "B", "C", "A"}, {"A", "B", "C"}, 0, std::nullopt, "B"},
         {"letter case does not make a new entry", {"http://A.com", "http://b.com", "http://a.com"},
-         {"http://A.com", "http://b.com"}, 0, std::nullopt, "http://b.com"},
+            {"http://A.com", "http://b.com"}, 0, std::nullopt, "http://b.com"},
         {"non-ASCII letter case too", {"http://ÄÖ.de", "x", "http://äö.DE"}, {"http://ÄÖ.de", "x"}, 0, std::nullopt,
-         "x"},
+            "x"},
         {"back at the start does nothing", {"A", "<", "<"}, {"A"}, 0, std::nullopt, std::nullopt},
         {"forward at the end does nothing", {"A", "B", ">"}, {"A", "B"}, 1, "A", std::nullopt},
-        {"a dropped address comes back as new", {"A", "B", "C", "<", "<", "D", "b"}, {"D", "b"}, 1, "D",
-         std::nullopt},
+        {"a dropped address comes back as new", {"A", "B", "C", "<", "<", "D", "b"}, {"D", "b"}, 1, "D", std::nullopt},
         {"a dropped current entry comes back as new", {"A", "B", "C", "<", "D", "B"}, {"A", "D", "B"}, 2, "D",
-         std::nullopt},
+            std::nullopt},
     };
 
     for (const HistoryCase &c : cases) {
@@ -154,12 +151,12 @@ TEST(AddressList, MatchesSimpleListAndSignalsEveryChange)
             mirror.insert(row, list.itemAt(row));
     });
     QObject::connect(&list, &QAbstractItemModel::rowsMoved,
-                     [&](const QModelIndex &, int start, int end, const QModelIndex &, int destination) {
-                         ++signalCount;
-                         ASSERT_EQ(start, end);
-                         ASSERT_EQ(destination, 0);
-                         mirror.move(start, 0);
-                     });
+        [&](const QModelIndex &, int start, int end, const QModelIndex &, int destination) {
+            ++signalCount;
+            ASSERT_EQ(start, end);
+            ASSERT_EQ(destination, 0);
+            mirror.move(start, 0);
+        });
 
     std::vector<QString> reference;
     std::mt19937 random(12345);
@@ -173,7 +170,7 @@ TEST(AddressList, MatchesSimpleListAndSignalsEveryChange)
             u = u.toUpper();
 
         const auto found = std::find_if(reference.begin(), reference.end(),
-                                        [&](const QString &item) { return item.compare(u, Qt::CaseInsensitive) == 0; });
+            [&](const QString &item) { return item.compare(u, Qt::CaseInsensitive) == 0; });
         if (found == reference.end()) {
             reference.insert(reference.begin(), u);
             ++expectedSignals;
