@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 #include "engine/WebEngineAdapter.h"
 #include "speech/EspeakVoice.h"
+#include "sysinfo/ConnectionQuery.h"
 
 #include "BuildSettings.h"
 
@@ -16,7 +17,9 @@ int main(int, char **argv)
 
     WebEngineAdapter engine;
     EspeakVoice voice;
-    TMainForm window(MainServices{engine, voice}, MainSettings{QString::fromUtf8(BuildSettings::StartPage)});
+    LinuxConnectionQuery connection;
+    TMainForm window(
+        MainServices{engine, voice, connection}, MainSettings{QString::fromUtf8(BuildSettings::StartPage)});
     window.show();
     return app.exec();
 }

@@ -3,17 +3,24 @@
 #include "ui_Main.h"
 
 #include "engine/HtmlEngine.h"
+#include "mainwindow/AddressList.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "mainwindow/WindowActivation.h"
+#include "sysinfo/ConnectionQuery.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 constexpr QSize DesignClientArea(667, 490);
 constexpr auto ProgramName = "Vantreel";
+constexpr auto PageAddressCaption = "Vantreel - Page address: ";
 } // namespace
 
 TMainForm::TMainForm(MainServices services, MainSettings settings, QWidget *parent)
@@ -25,6 +32,7 @@ TMainForm::TMainForm(MainServices services, MainSettings settings, QWidget *pare
     ui->setupUi(this);
     setUpControls();
     connectCommands();
+    connectEngine();
     new FormActivationWatcher(this, [this] { FormActivate(); });
     FormCreate();
 }
@@ -64,6 +72,21 @@ void TMainForm::setUpControls()
 
     ui->ZoomPage->setCurrentText(QStringLiteral("ZoomPage"));
 
+    // The list is ours to keep in order; the combo box only shows it. With
+    // duplicates "enabled" the box leaves Enter on a listed address alone
+    // instead of treating it as a pick of that entry.
+    m_addressList = new AddressList(this);
+    ui->URLs->setModel(m_addressList);
+    ui->URLs->setDuplicatesEnabled(true);
+    ui->URLs->setCurrentText(QString());
+    ui->URLs->lineEdit()->installEventFilter(this);
+
+    OpenDialogHTML = new QFileDialog(this);
+    OpenDialogHTML->setObjectName(QStringLiteral("OpenDialogHTML"));
+    OpenDialogHTML->setFileMode(QFileDialog::ExistingFile);
+    OpenDialogHTML->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialogHTML->setNameFilters({QStringLiteral("Html Files (*.htm *.html)"), QStringLiteral("All Files (*)")});
+
     // The band bar shows no hints, for itself or anything on it.
     ui->CoolBar1->installEventFilter(this);
     for (QWidget *child : ui->CoolBar1->findChildren<QWidget *>())
@@ -90,6 +113,27 @@ void TMainForm::connectCommands()
     // The toolbar's Stop and Refresh carry out the Go menu's commands.
     connect(ui->StopAction, &QAction::triggered, this, &TMainForm::Stop2Click);
     connect(ui->RefreshAction, &QAction::triggered, this, &TMainForm::Refresh2Click);
+    connect(ui->OpenWebPagefromHDD1, &QAction::triggered, this, &TMainForm::OpenWebPagefromHDD1Click);
+
+    connect(ui->URLs, &QComboBox::activated, this, &TMainForm::URLsClick);
+    connect(ui->BackAction, &QAction::triggered, this, &TMainForm::BackClick);
+    connect(ui->ForwardAction, &QAction::triggered, this, &TMainForm::ForwardClick);
+    connect(ui->BackBtn, &QToolButton::clicked, this, &TMainForm::BackClick);
+    connect(ui->ForwardBtn, &QToolButton::clicked, this, &TMainForm::ForwardClick);
+    // Alt+arrows act wherever the focus is inside the window, the page included.
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { FormKeyDown(key, Qt::AltModifier); });
+    }
+}
+
+void TMainForm::connectEngine()
+{
+    HtmlEngine *engine = &m_services.engine;
+    connect(engine, &HtmlEngine::BeforeNavigate2, this, &TMainForm::WebBrowser1BeforeNavigate2);
+    connect(engine, &HtmlEngine::DownloadBegin, this, &TMainForm::WebBrowser1DownloadBegin);
+    connect(engine, &HtmlEngine::DownloadComplete, this, &TMainForm::WebBrowser1DownloadComplete);
+    connect(engine, &HtmlEngine::ProgressChange, this, &TMainForm::WebBrowser1ProgressChange);
 }
 
 void TMainForm::FormCreate()
@@ -99,6 +143,8 @@ void TMainForm::FormCreate()
     // desktop without a window manager may never do so) they stay out of view.
     ui->Panellinks->hide();
     ui->PanelIP->hide();
+    showConnectionKind();
+    updateHistoryActions();
     QCoreApplication::postEvent(this, new QEvent(WM_STARTPAGE));
 }
 
@@ -107,6 +153,7 @@ void TMainForm::FormActivate()
     setWindowTitle(QString::fromLatin1(ProgramName));
     ui->Panellinks->hide();
     ui->PanelIP->hide();
+    showOnlineState();
 }
 
 void TMainForm::customEvent(QEvent *event)
@@ -137,8 +184,14 @@ void TMainForm::openStartPage()
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip)
+    if (event->type() == QEvent::ToolTip && watched != ui->URLs->lineEdit())
         return true;
+    if (watched == ui->URLs->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            URLsKeyDown();
+        return false; // the box gets Enter as well
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -146,6 +199,117 @@ void TMainForm::GoToAddress()
 {
     PromoteAddress = true;
     m_services.engine.Navigate(ui->URLs->currentText());
+}
+
+void TMainForm::ShowPageAddress()
+{
+    setWindowTitle(QString::fromLatin1(PageAddressCaption) + ui->URLs->currentText());
+    showOnlineState();
+}
+
+void TMainForm::URLsKeyDown()
+{
+    GoToAddress();
+    showConnectionKind();
+    ShowPageAddress();
+}
+
+void TMainForm::URLsClick()
+{
+    URLsKeyDown();
+}
+
+void TMainForm::showConnectionKind()
+{
+    QString text;
+    if (ConnectionKindText(m_services.connection.query(), text))
+        ui->LabelConn->setText(text);
+}
+
+void TMainForm::showOnlineState()
+{
+    ui->LabelOnline->setText(OnlineLabelText(m_services.connection.query()));
+}
+
+void TMainForm::WebBrowser1ProgressChange(int progress, int progressMax)
+{
+    m_gauge.progressChange(progress, progressMax);
+    ui->Gauge1->setValue(m_gauge.percent());
+}
+
+void TMainForm::WebBrowser1DownloadBegin()
+{
+    ui->StopAction->setIcon(NavigatorIcon(NavigatorImage::StopWhileLoading));
+}
+
+void TMainForm::WebBrowser1DownloadComplete()
+{
+    ui->StopAction->setIcon(NavigatorIcon(NavigatorImage::Stop));
+}
+
+void TMainForm::Stop2Click()
+{
+    m_services.engine.Stop();
+}
+
+void TMainForm::Refresh2Click()
+{
+    GoToAddress();
+}
+
+void TMainForm::OpenWebPagefromHDD1Click()
+{
+    if (OpenDialogHTML->exec() == QDialog::Accepted) {
+        // A chosen file is opened as it is, not as a typed address.
+        for (const QString &file : OpenDialogHTML->selectedFiles())
+            m_services.engine.Navigate(file);
+    }
+    ShowPageAddress();
+}
+
+void TMainForm::WebBrowser1BeforeNavigate2(const QString &url)
+{
+    Visited.record(url);
+    if (PromoteAddress) {
+        PromoteAddress = false;
+        m_addressList->promote(url);
+    }
+    ui->URLs->setCurrentText(url);
+    m_statusPanel->setText(url);
+    updateHistoryActions();
+}
+
+void TMainForm::BackClick()
+{
+    if (const auto target = Visited.backTarget()) {
+        ui->URLs->setCurrentText(*target);
+        GoToAddress();
+    }
+}
+
+void TMainForm::ForwardClick()
+{
+    if (const auto target = Visited.forwardTarget()) {
+        ui->URLs->setCurrentText(*target);
+        GoToAddress();
+    }
+}
+
+void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    if (shift != Qt::AltModifier)
+        return;
+    if (key == Qt::Key_Right && ui->ForwardBtn->isEnabled())
+        ui->ForwardBtn->click();
+    else if (key == Qt::Key_Left && ui->BackBtn->isEnabled())
+        ui->BackBtn->click();
+}
+
+void TMainForm::updateHistoryActions()
+{
+    // BackActionUpdate and ForwardActionUpdate: run whenever the history changes.
+    ui->BackAction->setEnabled(Visited.canGoBack());
+    ui->ForwardAction->setEnabled(Visited.canGoForward());
 }
 
 void TMainForm::ViewToggle(QAction *item, QWidget *target)
@@ -157,14 +321,4 @@ void TMainForm::ViewToggle(QAction *item, QWidget *target)
 void TMainForm::Exit1Click()
 {
     close();
-}
-
-void TMainForm::Stop2Click()
-{
-    m_services.engine.Stop();
-}
-
-void TMainForm::Refresh2Click()
-{
-    GoToAddress();
 }

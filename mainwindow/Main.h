@@ -1,6 +1,8 @@
 #pragma once
 
 #include "mainwindow/MainServices.h"
+#include "mainwindow/ProgressGauge.h"
+#include "mainwindow/VisitHistory.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -10,7 +12,9 @@
 namespace Ui {
 class TMainForm;
 }
+class AddressList;
 class QAction;
+class QFileDialog;
 class QLabel;
 
 // The browser's one main window: address box, navigation and launch bars,
@@ -30,8 +34,11 @@ public:
 
     // Navigates the engine to the text of the address box.
     void GoToAddress();
+    // Caption and online label after a navigation command.
+    void ShowPageAddress();
 
     bool promoteAddress() const { return PromoteAddress; }
+    const VisitHistory &history() const { return Visited; }
 
 protected:
     void customEvent(QEvent *event) override;
@@ -41,21 +48,43 @@ protected:
 private:
     void setUpControls();
     void connectCommands();
+    void connectEngine();
 
     void FormCreate();
     void FormActivate();
     void openStartPage();
 
-    void ViewToggle(QAction *item, QWidget *target);
-    void Exit1Click();
+    // Address box and status line
+    void URLsKeyDown();
+    void URLsClick();
+    void showConnectionKind();
+    void showOnlineState();
+    void WebBrowser1ProgressChange(int progress, int progressMax);
+    void WebBrowser1DownloadBegin();
+    void WebBrowser1DownloadComplete();
     void Stop2Click();
     void Refresh2Click();
+    void OpenWebPagefromHDD1Click();
+
+    // History and address list
+    void WebBrowser1BeforeNavigate2(const QString &url);
+    void BackClick();
+    void ForwardClick();
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void updateHistoryActions();
+
+    void ViewToggle(QAction *item, QWidget *target);
+    void Exit1Click();
 
     std::unique_ptr<Ui::TMainForm> ui;
     MainServices m_services;
     MainSettings m_settings;
     QLabel *m_statusPanel = nullptr;
+    QFileDialog *OpenDialogHTML = nullptr;
+    AddressList *m_addressList = nullptr;
+    ProgressGauge m_gauge;
 
+    VisitHistory Visited;
     bool PromoteAddress = false;
     bool m_startPageDue = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ConnectionQuery;
 class HtmlEngine;
 class SpeechVoice;
 
@@ -11,6 +12,7 @@ class SpeechVoice;
 struct MainServices {
     HtmlEngine &engine;
     SpeechVoice &voice;
+    ConnectionQuery &connection;
 };
 
 struct MainSettings {

@@ -1,6 +1,5 @@
-#include "FakeEngine.h"
-#include "FakeVoice.h"
 #include "TestApplication.h"
+#include "WindowFixture.h"
 
 #include "mainwindow/Main.h"
 #include "mainwindow/WindowActivation.h"
@@ -16,63 +15,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace {
-
-const QString StartPage = QStringLiteral("http://127.0.0.1:9/start");
-
-// A window with fake services, shown and active, its start page requested.
-struct Fixture {
-    FakeEngine engine;
-    FakeVoice voice;
-    std::unique_ptr<TMainForm> window;
-
-    explicit Fixture(const std::function<void(Fixture &)> &beforeCreate = {})
-    {
-        if (beforeCreate)
-            beforeCreate(*this);
-        window = std::make_unique<TMainForm>(MainServices{engine, voice}, MainSettings{StartPage});
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window did not become active");
-        QTRY_VERIFY_WITH_TIMEOUT(!engine.navigations.isEmpty(), 5000);
-    }
-    ~Fixture() { window.reset(); }
-
-    template <typename T> T *find(const char *name) const
-    {
-        auto *child = window->findChild<T *>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no control named %s", name);
-        return child;
-    }
-};
-
-// Answers the next standard error box: remembers its look, then presses OK.
-struct ErrorBoxWatcher {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int seen = 0;
-
-    void arm()
-    {
-        QTimer::singleShot(0, [this] { poll(); });
-    }
-    void poll()
-    {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            ++seen;
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        QTimer::singleShot(10, [this] { poll(); });
-    }
-};
-
-} // namespace
 
 class MainWindowTest final : public QObject {
     Q_OBJECT
@@ -128,7 +70,7 @@ void MainWindowTest::menuTree()
         {"&View", "", "", "", true, -1},
         {"&View", "SearchDialog1", "Search Dialog", "", true, -1},
         {"&Zoom Page", "N1001", "Select", "", true, -1},
-        {"&Go", "BackAction", "Back", "", true, -1},
+        {"&Go", "BackAction", "Back", "", false, -1}, // greyed: nothing to go back to
         {"&Go", "ForwardAction", "Forward", "", false, -1},
         {"&Go", "", "", "", true, -1},
         {"&Go", "Stop2", "Stop", "", true, -1},
@@ -173,7 +115,7 @@ void MainWindowTest::actionsAtStart()
         const char *caption;
         bool enabled;
     } actions[] = {
-        {"BackAction", "Back", true},
+        {"BackAction", "Back", false}, // greyed at once: the history is empty
         {"ForwardAction", "Forward", false},
         {"StopAction", "Stop", true},
         {"RefreshAction", "Refresh", true},
@@ -230,7 +172,8 @@ void MainWindowTest::startPageOpensOnceAfterShowThroughGoToAddress()
 {
     FakeEngine engine;
     FakeVoice voice;
-    TMainForm window(MainServices{engine, voice}, MainSettings{StartPage});
+    FakeConnection connection;
+    TMainForm window(MainServices{engine, voice, connection}, MainSettings{StartPage});
     QCoreApplication::processEvents();
     QVERIFY2(engine.navigations.isEmpty(), "the start page must wait for the window to be shown");
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "FakeConnection.h"
+#include "FakeEngine.h"
+#include "FakeVoice.h"
+
+#include "mainwindow/Main.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString StartPage = QStringLiteral("http://127.0.0.1:9/start");
+
+// A window with fake services, shown and active, its start page requested.
+struct Fixture {
+    FakeEngine engine;
+    FakeVoice voice;
+    FakeConnection connection;
+    std::unique_ptr<TMainForm> window;
+
+    explicit Fixture(const std::function<void(Fixture &)> &beforeCreate = {})
+    {
+        if (beforeCreate)
+            beforeCreate(*this);
+        window = std::make_unique<TMainForm>(MainServices{engine, voice, connection}, MainSettings{StartPage});
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window did not become active");
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.navigations.isEmpty(), 5000);
+    }
+    ~Fixture() { window.reset(); }
+
+    template <typename T> T *find(const char *name) const
+    {
+        auto *child = window->findChild<T *>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no control named %s", name);
+        return child;
+    }
+};
+
+// Answers the next standard error box: remembers its look, then presses OK.
+struct ErrorBoxWatcher {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int seen = 0;
+
+    void arm()
+    {
+        QTimer::singleShot(0, [this] { poll(); });
+    }
+    void poll()
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++seen;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        QTimer::singleShot(10, [this] { poll(); });
+    }
+};
+
+} // namespace

@@ -1,0 +1,287 @@
+#include "TestApplication.h"
+#include "WindowFixture.h"
+
+#include "mainwindow/ProgressGauge.h"
+#include "mainwindow/ViewGlyphs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+// The address box, status line, history and address list of the window,
+// driven through its controls with a fake engine that reports navigations
+// when the test says so.
+class NavigationTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void enterNavigatesThenFillsLabelsAndCaption();
+    void failedConnectionQueryKeepsKindAndReadsOffline();
+    void pickingAListEntryNavigates();
+    void addressListPromotion();
+    void historyDrivesGoMenuButtonsAndAltArrows();
+    void altLeftWithNothingBeforeDoesNothing();
+    void openingALocalFileLeavesConnectionLabel();
+    void cancelledOpenDialogStillRewritesCaption();
+    void gaugeAndStopGlyphFollowTheLoad();
+    void refreshNavigatesAnewLeavingCaptionAndLabels();
+
+private:
+    static void typeAddress(Fixture &f, const QString &text)
+    {
+        QLineEdit *edit = f.find<QComboBox>("URLs")->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // What the engine does after a GoToAddress: report the navigation.
+    static void report(Fixture &f, const QString &url) { emit f.engine.BeforeNavigate2(url); }
+};
+
+void NavigationTest::enterNavigatesThenFillsLabelsAndCaption()
+{
+    Fixture f;
+    QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("LAN Internet connection...")); // creation step
+    QCOMPARE(f.find<QLabel>("LabelOnline")->text(), QStringLiteral("Working online...")); // activation step
+
+    f.connection.state = {true, INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY};
+    typeAddress(f, QStringLiteral("example.org"));
+    QCOMPARE(f.engine.navigations.last(), QStringLiteral("example.org"));
+    QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("Proxy Internet connection..."));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Vantreel - Page address: example.org"));
+    QCOMPARE(f.engine.navigations.size(), 2); // Enter navigated once, not again as a pick
+
+    // A successful query with no bits empties the kind label.
+    f.connection.state = {true, 0};
+    typeAddress(f, QStringLiteral("example.net"));
+    QCOMPARE(f.find<QLabel>("LabelConn")->text(), QString());
+    QCOMPARE(f.find<QLabel>("LabelOnline")->text(), QStringLiteral("Working offline..."));
+}
+
+void NavigationTest::failedConnectionQueryKeepsKindAndReadsOffline()
+{
+    Fixture f;
+    f.connection.state = {false, 0};
+    typeAddress(f, QStringLiteral("example.org"));
+    QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("LAN Internet connection..."));
+    QCOMPARE(f.find<QLabel>("LabelOnline")->text(), QStringLiteral("Working offline..."));
+}
+
+void NavigationTest::pickingAListEntryNavigates()
+{
+    Fixture f;
+    for (const char *address : {"http://a.test/", "http://b.test/"}) {
+        typeAddress(f, QString::fromLatin1(address));
+        report(f, QString::fromLatin1(address));
+    }
+    auto *urls = f.find<QComboBox>("URLs");
+    QCOMPARE(urls->itemText(0), QStringLiteral("http://b.test/"));
+    const qsizetype before = f.engine.navigations.size();
+
+    // Arrow down in the box picks the next entry, as a mouse pick would.
+    urls->setCurrentIndex(0);
+    QTest::keyClick(urls->lineEdit(), Qt::Key_Down);
+    QCOMPARE(f.engine.navigations.size(), before + 1);
+    QCOMPARE(f.engine.navigations.last(), QStringLiteral("http://a.test/"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Vantreel - Page address: http://a.test/"));
+
+    emit urls->activated(1);
+    QCOMPARE(f.engine.navigations.size(), before + 2);
+}
+
+void NavigationTest::addressListPromotion()
+{
+    Fixture f;
+    auto *urls = f.find<QComboBox>("URLs");
+    const auto items = [urls] {
+        QStringList list;
+        for (int i = 0; i < urls->count(); ++i)
+            list << urls->itemText(i);
+        return list;
+    };
+    auto *status = f.find<QLabel>("StatusPanel");
+
+    report(f, StartPage); // the start page came through GoToAddress
+    QCOMPARE(items(), QStringList{StartPage});
+
+    typeAddress(f, QStringLiteral("http://a.test/"));
+    report(f, QStringLiteral("http://a.test/"));
+    // A link click: recorded and shown, not promoted.
+    report(f, QStringLiteral("http://link.test/"));
+    QCOMPARE(items(), (QStringList{QStringLiteral("http://a.test/"), StartPage}));
+    QCOMPARE(urls->currentText(), QStringLiteral("http://link.test/"));
+    QCOMPARE(status->text(), QStringLiteral("http://link.test/"));
+    QCOMPARE(f.window->history().visited().size(), 3);
+
+    // Back goes through GoToAddress, so its address moves to the top.
+    f.find<QAction>("BackAction")->trigger();
+    report(f, f.engine.navigations.last());
+    QCOMPARE(items(), (QStringList{QStringLiteral("http://a.test/"), StartPage}));
+    f.find<QAction>("BackAction")->trigger();
+    report(f, f.engine.navigations.last());
+    QCOMPARE(items(), (QStringList{StartPage, QStringLiteral("http://a.test/")}));
+
+    // Letter case does not make a second entry.
+    typeAddress(f, QStringLiteral("HTTP://A.TEST/"));
+    report(f, QStringLiteral("HTTP://A.TEST/"));
+    QCOMPARE(items(), (QStringList{QStringLiteral("http://a.test/"), StartPage}));
+
+    // A promotion left pending by a GoToAddress goes to whatever is reported next.
+    typeAddress(f, QStringLiteral("http://typed.test/"));
+    report(f, QStringLiteral("http://other.test/"));
+    QCOMPARE(items().first(), QStringLiteral("http://other.test/"));
+    QVERIFY(!f.window->promoteAddress());
+    report(f, QStringLiteral("http://third.test/"));
+    QCOMPARE(items().first(), QStringLiteral("http://other.test/"));
+}
+
+void NavigationTest::historyDrivesGoMenuButtonsAndAltArrows()
+{
+    Fixture f;
+    auto *back = f.find<QAction>("BackAction");
+    auto *forward = f.find<QAction>("ForwardAction");
+    for (const char *address : {"http://a.test/", "http://b.test/", "http://c.test/"})
+        report(f, QString::fromLatin1(address));
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+
+    // Each way of going back and forward, with what it should ask the engine for.
+    const struct {
+        std::function<void()> act;
+        const char *expected;
+    } moves[] = {
+        {[&] { back->trigger(); }, "http://b.test/"},
+        {[&] { QTest::mouseClick(f.find<QToolButton>("BackBtn"), Qt::LeftButton); }, "http://a.test/"},
+        {[&] { QTest::keyClick(f.find<QComboBox>("URLs")->lineEdit(), Qt::Key_Right, Qt::AltModifier); },
+            "http://b.test/"},
+        {[&] { QTest::mouseClick(f.find<QToolButton>("ForwardBtn"), Qt::LeftButton); }, "http://c.test/"},
+        {[&] { QTest::keyClick(f.find<QComboBox>("URLs")->lineEdit(), Qt::Key_Left, Qt::AltModifier); },
+            "http://b.test/"},
+        {[&] { forward->trigger(); }, "http://c.test/"},
+    };
+    for (const auto &move : moves) {
+        move.act();
+        QCOMPARE(f.engine.navigations.last(), QString::fromLatin1(move.expected));
+        QCOMPARE(f.find<QComboBox>("URLs")->currentText(), QString::fromLatin1(move.expected));
+        report(f, QString::fromLatin1(move.expected));
+        QCOMPARE(f.window->history().visited().size(), 3); // revisits never change the list
+        QCOMPARE(back->isEnabled(), f.window->history().visitIndex() > 0);
+        QCOMPARE(forward->isEnabled(), f.window->history().visitIndex() < 2);
+    }
+    // Back at A, Forward greyed only at the end, Back greyed only at the start.
+    back->trigger();
+    report(f, f.engine.navigations.last());
+    back->trigger();
+    report(f, f.engine.navigations.last());
+    QVERIFY(!back->isEnabled());
+    QVERIFY(forward->isEnabled());
+}
+
+void NavigationTest::altLeftWithNothingBeforeDoesNothing()
+{
+    Fixture f;
+    report(f, StartPage);
+    const QStringList before = f.engine.navigations;
+    QTest::keyClick(f.find<QComboBox>("URLs")->lineEdit(), Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(f.find<QComboBox>("URLs")->lineEdit(), Qt::Key_Right, Qt::AltModifier);
+    f.find<QAction>("BackAction")->trigger();
+    QCOMPARE(f.engine.navigations, before);
+}
+
+namespace {
+
+// Picks `file` in the open dialog, or cancels it when `file` is empty.
+void answerOpenDialog(TMainForm *window, const QString &file)
+{
+    QTimer::singleShot(0, window, [window, file] {
+        auto *dialog = window->findChild<QFileDialog *>(QStringLiteral("OpenDialogHTML"));
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Html Files (*.htm *.html)"));
+        if (file.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+}
+
+} // namespace
+
+void NavigationTest::openingALocalFileLeavesConnectionLabel()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("my page #1.html"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("<html><body>local</body></html>");
+    out.close();
+
+    report(f, StartPage);
+    f.find<QComboBox>("URLs")->setCurrentText(QStringLiteral("typed.test"));
+    f.connection.state = {true, INTERNET_CONNECTION_MODEM};
+    answerOpenDialog(f.window.get(), file);
+    f.find<QAction>("OpenWebPagefromHDD1")->trigger();
+
+    QCOMPARE(f.engine.navigations.last(), file);
+    QVERIFY(!f.window->promoteAddress());
+    QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("LAN Internet connection..."));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Vantreel - Page address: typed.test"));
+}
+
+void NavigationTest::cancelledOpenDialogStillRewritesCaption()
+{
+    Fixture f;
+    f.find<QComboBox>("URLs")->setCurrentText(QStringLiteral("kept.test"));
+    const qsizetype before = f.engine.navigations.size();
+    answerOpenDialog(f.window.get(), QString());
+    f.find<QAction>("OpenWebPagefromHDD1")->trigger();
+    QCOMPARE(f.engine.navigations.size(), before);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Vantreel - Page address: kept.test"));
+}
+
+void NavigationTest::gaugeAndStopGlyphFollowTheLoad()
+{
+    Fixture f;
+    auto *gauge = f.find<QProgressBar>("Gauge1");
+    emit f.engine.ProgressChange(40, 100);
+    QCOMPARE(gauge->text(), QStringLiteral("40%"));
+    emit f.engine.ProgressChange(3, 0);
+    QCOMPARE(gauge->text(), QStringLiteral("0%"));
+    emit f.engine.ProgressChange(-5, 100);
+    QCOMPARE(gauge->text(), QStringLiteral("0%"));
+
+    const auto shows = [&f](NavigatorImage image) {
+        return f.find<QAction>("StopAction")->icon().pixmap(30, 20).toImage()
+            == NavigatorIcon(image).pixmap(30, 20).toImage();
+    };
+    QVERIFY(shows(NavigatorImage::Stop));
+    emit f.engine.DownloadBegin();
+    QVERIFY(shows(NavigatorImage::StopWhileLoading));
+    QVERIFY(!shows(NavigatorImage::Stop));
+    emit f.engine.DownloadComplete();
+    QVERIFY(shows(NavigatorImage::Stop));
+}
+
+void NavigationTest::refreshNavigatesAnewLeavingCaptionAndLabels()
+{
+    Fixture f;
+    f.find<QComboBox>("URLs")->setCurrentText(QStringLiteral("again.test"));
+    f.connection.state = {true, INTERNET_CONNECTION_MODEM};
+    const QString caption = f.window->windowTitle();
+    f.find<QAction>("Refresh2")->trigger();
+    QCOMPARE(f.engine.navigations.last(), QStringLiteral("again.test"));
+    QVERIFY(f.window->promoteAddress());
+    QCOMPARE(f.window->windowTitle(), caption);
+    QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("LAN Internet connection..."));
+}
+
+VANTREEL_TEST_MAIN(NavigationTest)
+#include "test_navigation.moc"
