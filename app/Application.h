@@ -2,9 +2,10 @@
 
 #include <QApplication>
 
-// The application object. Any exception that leaves a handler ends here, is
-// shown in the standard error box (titled "Vantreel", error icon, OK) and the
-// program carries on.
+// The application object. Handlers run through RunHandler, which shows the
+// standard error box for an exception that leaves them; the application
+// object catches anything that still reaches the event loop the same way, so
+// the program carries on.
 class Application final : public QApplication {
     Q_OBJECT
 
@@ -14,6 +15,4 @@ public:
     Application(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
-
-    static void showErrorBox(const QString &errorText);
 };

@@ -2,6 +2,11 @@
 
 #include <QMetaObject>
 
+EnginePage::~EnginePage()
+{
+    emit closing();
+}
+
 bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (isMainFrame && type != NavigationTypeRedirect) {

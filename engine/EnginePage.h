@@ -10,9 +10,13 @@ class EnginePage final : public QWebEnginePage {
 
 public:
     using QWebEnginePage::QWebEnginePage;
+    ~EnginePage() override;
 
 signals:
     void navigationRequested(const QUrl &url);
+    // The page is being destroyed. The engine then answers every request still
+    // pending with an empty result, which must not be taken for the page's.
+    void closing();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

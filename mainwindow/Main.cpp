@@ -2,11 +2,13 @@
 
 #include "ui_Main.h"
 
+#include "app/ErrorBox.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/AddressList.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "mainwindow/WindowActivation.h"
+#include "speech/SpeechVoice.h"
 #include "sysinfo/ConnectionQuery.h"
 
 #include <QCoreApplication>
@@ -14,8 +16,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 constexpr QSize DesignClientArea(667, 490);
@@ -102,38 +109,84 @@ void TMainForm::setUpControls()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+template <typename Sender, typename Signal, typename Handler>
+void TMainForm::handle(Sender *sender, Signal signal, Handler handler)
+{
+    connect(sender, signal, this, [this, handler] { RunHandler([&] { std::invoke(handler, this); }); });
+}
+
 void TMainForm::connectCommands()
 {
-    connect(ui->Toolbar3, &QAction::triggered, this, [this] { ViewToggle(ui->Toolbar3, ui->CoolBar1); });
-    connect(ui->Statusbar2, &QAction::triggered, this, [this] { ViewToggle(ui->Statusbar2, ui->StatusBar1); });
-    connect(ui->ProgressBar1, &QAction::triggered, this, [this] { ViewToggle(ui->ProgressBar1, ui->PanelProgress); });
-    connect(ui->Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
-    connect(ui->Stop2, &QAction::triggered, this, &TMainForm::Stop2Click);
-    connect(ui->Refresh2, &QAction::triggered, this, &TMainForm::Refresh2Click);
+    handle(ui->Toolbar3, &QAction::triggered, [](TMainForm *w) { w->ViewToggle(w->ui->Toolbar3, w->ui->CoolBar1); });
+    handle(
+        ui->Statusbar2, &QAction::triggered, [](TMainForm *w) { w->ViewToggle(w->ui->Statusbar2, w->ui->StatusBar1); });
+    handle(ui->ProgressBar1, &QAction::triggered,
+        [](TMainForm *w) { w->ViewToggle(w->ui->ProgressBar1, w->ui->PanelProgress); });
+    handle(ui->Exit1, &QAction::triggered, &TMainForm::Exit1Click);
+    handle(ui->Stop2, &QAction::triggered, &TMainForm::Stop2Click);
+    handle(ui->Refresh2, &QAction::triggered, &TMainForm::Refresh2Click);
     // The toolbar's Stop and Refresh carry out the Go menu's commands.
-    connect(ui->StopAction, &QAction::triggered, this, &TMainForm::Stop2Click);
-    connect(ui->RefreshAction, &QAction::triggered, this, &TMainForm::Refresh2Click);
-    connect(ui->OpenWebPagefromHDD1, &QAction::triggered, this, &TMainForm::OpenWebPagefromHDD1Click);
+    handle(ui->StopAction, &QAction::triggered, &TMainForm::Stop2Click);
+    handle(ui->RefreshAction, &QAction::triggered, &TMainForm::Refresh2Click);
+    handle(ui->OpenWebPagefromHDD1, &QAction::triggered, &TMainForm::OpenWebPagefromHDD1Click);
 
-    connect(ui->URLs, &QComboBox::activated, this, &TMainForm::URLsClick);
-    connect(ui->BackAction, &QAction::triggered, this, &TMainForm::BackClick);
-    connect(ui->ForwardAction, &QAction::triggered, this, &TMainForm::ForwardClick);
-    connect(ui->BackBtn, &QToolButton::clicked, this, &TMainForm::BackClick);
-    connect(ui->ForwardBtn, &QToolButton::clicked, this, &TMainForm::ForwardClick);
+    handle(ui->URLs, &QComboBox::activated, &TMainForm::URLsClick);
+    handle(ui->BackAction, &QAction::triggered, &TMainForm::BackClick);
+    handle(ui->ForwardAction, &QAction::triggered, &TMainForm::ForwardClick);
+    handle(ui->BackBtn, &QToolButton::clicked, &TMainForm::BackClick);
+    handle(ui->ForwardBtn, &QToolButton::clicked, &TMainForm::ForwardClick);
     // Alt+arrows act wherever the focus is inside the window, the page included.
-    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
-        auto *shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { FormKeyDown(key, Qt::AltModifier); });
-    }
+    const std::pair<QAction *, EngineCommand> editCommands[] = {
+        {ui->Cut1, EngineCommand::Cut},
+        {ui->Copy1, EngineCommand::Copy},
+        {ui->Paste1, EngineCommand::Paste},
+        {ui->Delete1, EngineCommand::Delete},
+        {ui->SelectAll1, EngineCommand::SelectAll},
+        {ui->Undo1, EngineCommand::Undo},
+        {ui->Redo1, EngineCommand::Redo},
+    };
+    for (const auto &[item, command] : editCommands)
+        handle(item, &QAction::triggered, [command](TMainForm *w) { w->EditCommand(command); });
+    const std::tuple<QAction *, EngineCommand, ExecOption> printCommands[] = {
+        {ui->PrintPage, EngineCommand::Print, ExecOption::PromptUser}, // PrintWithDialog
+        {ui->Print1, EngineCommand::Print, ExecOption::DontPromptUser}, // PrintDirect
+        {ui->PrinPrei1, EngineCommand::PrintPreview, ExecOption::DontPromptUser}, // ShowPrintPreview
+        {ui->PageSetup1, EngineCommand::PageSetup, ExecOption::PromptUser}, // ShowPageSetup
+    };
+    for (const auto &[item, command, option] : printCommands)
+        handle(item, &QAction::triggered, [command, option](TMainForm *w) { w->PrintCommand(command, option); });
+    handle(ui->PageProperties1, &QAction::triggered, &TMainForm::PageProperties1Click);
+    handle(ui->FindDialogOnPage1, &QAction::triggered, &TMainForm::FindDialogOnPage1Click);
+    handle(ui->ViewPagesourcecode1, &QAction::triggered, &TMainForm::ViewPagesourcecode1Click);
+
+    handle(ui->N1001, &QAction::triggered, &TMainForm::N1001Click);
+    handle(ui->SpeedButton1, &QToolButton::clicked, [](TMainForm *w) { w->ui->ZoomPanel->hide(); });
+    connect(ui->ZoomPage, &QComboBox::editTextChanged, this,
+        [this](const QString &text) { RunHandler([&] { ZoomPageChange(text); }); });
+    handle(ui->AlllinksonPage1, &QAction::triggered, &TMainForm::AlllinksonPage1Click);
+    handle(ui->ListBoxLinks, &QListWidget::itemDoubleClicked, &TMainForm::ListBoxLinksDblClick);
+    auto *openLink
+        = new QShortcut(QKeySequence(Qt::Key_Return), ui->ListBoxLinks, nullptr, nullptr, Qt::WidgetShortcut);
+    handle(openLink, &QShortcut::activated, &TMainForm::ListBoxLinksDblClick);
+    handle(ui->SpeedButton9, &QToolButton::clicked, [](TMainForm *w) { w->ui->Panellinks->hide(); });
+
+    handle(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated,
+        [](TMainForm *w) { w->FormKeyDown(Qt::Key_Left, Qt::AltModifier); });
+    handle(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), &QShortcut::activated,
+        [](TMainForm *w) { w->FormKeyDown(Qt::Key_Right, Qt::AltModifier); });
 }
 
 void TMainForm::connectEngine()
 {
     HtmlEngine *engine = &m_services.engine;
-    connect(engine, &HtmlEngine::BeforeNavigate2, this, &TMainForm::WebBrowser1BeforeNavigate2);
-    connect(engine, &HtmlEngine::DownloadBegin, this, &TMainForm::WebBrowser1DownloadBegin);
-    connect(engine, &HtmlEngine::DownloadComplete, this, &TMainForm::WebBrowser1DownloadComplete);
-    connect(engine, &HtmlEngine::ProgressChange, this, &TMainForm::WebBrowser1ProgressChange);
+    connect(engine, &HtmlEngine::BeforeNavigate2, this,
+        [this](const QString &url) { RunHandler([&] { WebBrowser1BeforeNavigate2(url); }); });
+    connect(engine, &HtmlEngine::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
+    handle(engine, &HtmlEngine::DownloadBegin, &TMainForm::WebBrowser1DownloadBegin);
+    handle(engine, &HtmlEngine::DownloadComplete, &TMainForm::WebBrowser1DownloadComplete);
+    connect(engine, &HtmlEngine::ProgressChange, this, [this](int progress, int progressMax) {
+        RunHandler([&] { WebBrowser1ProgressChange(progress, progressMax); });
+    });
 }
 
 void TMainForm::FormCreate()
@@ -162,7 +215,7 @@ void TMainForm::customEvent(QEvent *event)
         return QMainWindow::customEvent(event);
     // The start page opens once the window is on screen.
     if (isVisible())
-        openStartPage();
+        RunHandler([this] { openStartPage(); });
     else
         m_startPageDue = true;
 }
@@ -189,7 +242,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->URLs->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            URLsKeyDown();
+            RunHandler([this] { URLsKeyDown(); });
         return false; // the box gets Enter as well
     }
     return QMainWindow::eventFilter(watched, event);
@@ -321,4 +374,120 @@ void TMainForm::ViewToggle(QAction *item, QWidget *target)
 void TMainForm::Exit1Click()
 {
     close();
+}
+
+QLineEdit *TMainForm::focusedTextField() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        return nullptr;
+    // An editable drop-down keeps the focus itself and hands keys to its field.
+    if (auto *box = qobject_cast<QComboBox *>(focus))
+        return box->lineEdit();
+    return qobject_cast<QLineEdit *>(focus);
+}
+
+void TMainForm::EditCommand(EngineCommand command)
+{
+    // A text field of the window with the focus edits its own text; the page
+    // gets the command otherwise.
+    if (QLineEdit *field = focusedTextField()) {
+        switch (command) {
+        case EngineCommand::Cut: field->cut(); break;
+        case EngineCommand::Copy: field->copy(); break;
+        case EngineCommand::Paste: field->paste(); break;
+        case EngineCommand::Delete: field->del(); break;
+        case EngineCommand::SelectAll: field->selectAll(); break;
+        case EngineCommand::Undo: field->undo(); break;
+        case EngineCommand::Redo: field->redo(); break;
+        default: break;
+        }
+        return;
+    }
+    try {
+        m_services.engine.ExecWB(command, ExecOption::PromptUser);
+    } catch (const std::exception &) {
+        // A page that refuses an edit command is left as it is, silently.
+    }
+}
+
+void TMainForm::PrintCommand(EngineCommand command, ExecOption option)
+{
+    m_services.engine.ExecWB(command, option);
+}
+
+void TMainForm::PageProperties1Click()
+{
+    m_services.voice.SpeakPhrase(QStringLiteral("Page Properties."));
+    try {
+        if (m_services.engine.QueryStatusWB(EngineCommand::Properties) & CommandStatus::Enabled)
+            m_services.engine.ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
+    } catch (const std::exception &) {
+        // Without properties to show there is nothing to say.
+    }
+}
+
+void TMainForm::FindDialogOnPage1Click()
+{
+    try {
+        m_services.engine.showFindDialog();
+    } catch (const std::exception &) { }
+}
+
+void TMainForm::ViewPagesourcecode1Click()
+{
+    m_services.voice.SpeakPhrase(QStringLiteral("page Source code."));
+    try {
+        m_services.engine.showPageSource();
+    } catch (const std::exception &) { }
+}
+
+void TMainForm::N1001Click()
+{
+    ui->ZoomPanel->show();
+    ui->ZoomPanel->raise();
+    m_services.voice.SpeakPhrase(QStringLiteral("You can manipulatin with page."));
+}
+
+void TMainForm::ZoomPageChange(const QString &zoomText)
+{
+    // The panel hides once the page has taken the zoom; on an error it stays.
+    m_services.engine.setZoom(zoomText, [window = QPointer<TMainForm>(this)](std::optional<QString> error) {
+        if (!window)
+            return;
+        if (error)
+            window->reportLater(*error);
+        else
+            window->ui->ZoomPanel->hide();
+    });
+}
+
+void TMainForm::AlllinksonPage1Click()
+{
+    m_services.voice.SpeakPhrase(QStringLiteral("Wait one second please."));
+    ui->Panellinks->show();
+    ui->Panellinks->raise();
+    m_services.engine.collectLinks([window = QPointer<TMainForm>(this)](const QStringList &targets) {
+        if (!window)
+            return;
+        // The panel lists the active page's links only.
+        window->ui->ListBoxLinks->clear();
+        window->ui->ListBoxLinks->addItems(targets);
+    });
+}
+
+void TMainForm::ListBoxLinksDblClick()
+{
+    const QListWidgetItem *item = ui->ListBoxLinks->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    ui->URLs->setCurrentText(item->text());
+    GoToAddress();
+    ShowPageAddress();
+    ui->Panellinks->hide();
+}
+
+void TMainForm::reportLater(const QString &message)
+{
+    QTimer::singleShot(0, this, [message] { ShowErrorBox(message); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineCommand.h"
 #include "mainwindow/MainServices.h"
 #include "mainwindow/ProgressGauge.h"
 #include "mainwindow/VisitHistory.h"
@@ -16,6 +17,7 @@ class AddressList;
 class QAction;
 class QFileDialog;
 class QLabel;
+class QLineEdit;
 
 // The browser's one main window: address box, navigation and launch bars,
 // the page view, progress panel, status bar and the three panels floating
@@ -47,6 +49,9 @@ protected:
 
 private:
     void setUpControls();
+    // Connects a signal to a handler of this window, run through RunHandler.
+    template <typename Sender, typename Signal, typename Handler>
+    void handle(Sender *sender, Signal signal, Handler handler);
     void connectCommands();
     void connectEngine();
 
@@ -75,6 +80,22 @@ private:
 
     void ViewToggle(QAction *item, QWidget *target);
     void Exit1Click();
+
+    // Engine commands
+    QLineEdit *focusedTextField() const;
+    void EditCommand(EngineCommand command);
+    void PrintCommand(EngineCommand command, ExecOption option);
+    void PageProperties1Click();
+    void FindDialogOnPage1Click();
+    void ViewPagesourcecode1Click();
+
+    // Zoom panel and link list
+    void N1001Click();
+    void ZoomPageChange(const QString &zoomText);
+    void AlllinksonPage1Click();
+    void ListBoxLinksDblClick();
+    // Shows the error box once the engine's callback has returned.
+    void reportLater(const QString &message);
 
     std::unique_ptr<Ui::TMainForm> ui;
     MainServices m_services;

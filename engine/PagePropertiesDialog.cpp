@@ -1,0 +1,94 @@
+#include "engine/PagePropertiesDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace Text {
+const auto Caption = QStringLiteral("Page Properties");
+const auto Title = QStringLiteral("Title:");
+const auto Address = QStringLiteral("Address:");
+const auto Protocol = QStringLiteral("Protocol:");
+const auto Type = QStringLiteral("Type:");
+const auto Size = QStringLiteral("Size:");
+const auto LastModified = QStringLiteral("Modified:");
+const auto Connection = QStringLiteral("Connection:");
+const auto Links = QStringLiteral("Links:");
+const auto Images = QStringLiteral("Images:");
+const auto NoTitle = QStringLiteral("(none)");
+const auto Bytes = QStringLiteral("%1 bytes");
+const auto NotKnown = QStringLiteral("Not known");
+const auto Encrypted = QStringLiteral("Encrypted");
+const auto NotEncrypted = QStringLiteral("Not encrypted");
+
+QString protocolName(const QString &scheme)
+{
+    if (scheme == QLatin1String("http"))
+        return QStringLiteral("HyperText Transfer Protocol");
+    if (scheme == QLatin1String("https"))
+        return QStringLiteral("HyperText Transfer Protocol with Privacy");
+    if (scheme == QLatin1String("file"))
+        return QStringLiteral("File Protocol");
+    return scheme.toUpper();
+}
+} // namespace Text
+
+QLabel *addRow(QFormLayout *form, const QString &caption, const char *name)
+{
+    auto *value = new QLabel;
+    value->setObjectName(QLatin1String(name));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value->setTextFormat(Qt::PlainText);
+    value->setWordWrap(true);
+    form->addRow(caption, value);
+    return value;
+}
+
+} // namespace
+
+PagePropertiesDialog::PagePropertiesDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("pagePropertiesDialog"));
+    setWindowTitle(Text::Caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumWidth(420);
+
+    auto *form = new QFormLayout;
+    m_title = addRow(form, Text::Title, "title");
+    m_address = addRow(form, Text::Address, "address");
+    m_protocol = addRow(form, Text::Protocol, "protocol");
+    m_type = addRow(form, Text::Type, "type");
+    m_size = addRow(form, Text::Size, "size");
+    m_lastModified = addRow(form, Text::LastModified, "lastModified");
+    m_connection = addRow(form, Text::Connection, "connection");
+    m_links = addRow(form, Text::Links, "links");
+    m_images = addRow(form, Text::Images, "images");
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+void PagePropertiesDialog::setProperties(const PageProperties &properties)
+{
+    const QLocale locale;
+    m_title->setText(properties.title.isEmpty() ? Text::NoTitle : properties.title);
+    m_address->setText(properties.address.toDisplayString());
+    m_protocol->setText(Text::protocolName(properties.address.scheme()));
+    m_type->setText(properties.type.isEmpty() ? Text::NotKnown : properties.type);
+    m_size->setText(properties.size < 0 ? Text::NotKnown : Text::Bytes.arg(locale.toString(properties.size)));
+    m_lastModified->setText(properties.lastModified.isValid()
+            ? locale.toString(properties.lastModified.toLocalTime(), QLocale::LongFormat)
+            : Text::NotKnown);
+    m_connection->setText(properties.encrypted() ? Text::Encrypted : Text::NotEncrypted);
+    m_links->setText(locale.toString(properties.links));
+    m_images->setText(locale.toString(properties.images));
+}

@@ -1,0 +1,177 @@
+#include "FakeConnection.h"
+#include "FakeVoice.h"
+#include "LoopbackServer.h"
+#include "TestApplication.h"
+
+#include "engine/WebEngineAdapter.h"
+#include "mainwindow/Main.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+// The window with the real engine, browsing pages from a loopback server as
+// a person would: typing, clicking links, going back and forward.
+class BrowsingTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void typeClickBackAndForward();
+    void framedPageKeepsThePageAddress();
+    void localFilesWithAwkwardNamesOpenTheRightFile();
+
+private:
+    bool loadFinished();
+    void type(const QString &text);
+    QString addressBox() const { return window->findChild<QComboBox *>(QStringLiteral("URLs"))->currentText(); }
+    QString statusBar() const { return window->findChild<QLabel *>(QStringLiteral("StatusPanel"))->text(); }
+    QStringList addressList() const
+    {
+        auto *urls = window->findChild<QComboBox *>(QStringLiteral("URLs"));
+        QStringList items;
+        for (int i = 0; i < urls->count(); ++i)
+            items << urls->itemText(i);
+        return items;
+    }
+
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<WebEngineAdapter> engine;
+    FakeVoice voice;
+    FakeConnection connection;
+    std::unique_ptr<TMainForm> window;
+    std::unique_ptr<QSignalSpy> loads;
+};
+
+void BrowsingTest::init()
+{
+    server = std::make_unique<LoopbackServer>();
+    server->page(QStringLiteral("/start"), "<html><head><title>start</title></head><body>start</body></html>");
+    server->page(
+        QStringLiteral("/a"), "<html><head><title>a</title></head><body><a id=link href='/b'>b</a></body></html>");
+    server->page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
+    server->page(QStringLiteral("/framed"), "<html><body>outer<iframe src='/b'></iframe></body></html>");
+
+    engine = std::make_unique<WebEngineAdapter>();
+    loads = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::DownloadComplete);
+    window = std::make_unique<TMainForm>(
+        MainServices{*engine, voice, connection}, MainSettings{server->url(QStringLiteral("/start")).toString()});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(addressBox(), server->url(QStringLiteral("/start")).toString());
+}
+
+void BrowsingTest::cleanup()
+{
+    window.reset();
+    loads.reset();
+    engine.reset();
+    server.reset();
+}
+
+bool BrowsingTest::loadFinished()
+{
+    const qsizetype before = loads->size();
+    return QTest::qWaitFor([&] { return loads->size() > before; }, 20000);
+}
+
+void BrowsingTest::type(const QString &text)
+{
+    QLineEdit *edit = window->findChild<QComboBox *>(QStringLiteral("URLs"))->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void BrowsingTest::typeClickBackAndForward()
+{
+    const QString start = server->url(QStringLiteral("/start")).toString();
+    const QString a = server->url(QStringLiteral("/a")).toString();
+    const QString b = server->url(QStringLiteral("/b")).toString();
+
+    type(a);
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(addressBox(), a);
+    QCOMPARE(statusBar(), a);
+    QCOMPARE(addressList(), (QStringList{a, start}));
+
+    engine->page()->runJavaScript(QStringLiteral("document.getElementById('link').click()"));
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(addressBox(), b);
+    QCOMPARE(statusBar(), b);
+    QCOMPARE(addressList(), (QStringList{a, start})); // a link is not promoted
+    QCOMPARE(window->history().visited(), (QStringList{start, a, b}));
+
+    window->findChild<QAction *>(QStringLiteral("BackAction"))->trigger();
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(addressBox(), a);
+    QCOMPARE(engine->page()->title(), QStringLiteral("a"));
+
+    // Alt+Left with the focus in the page.
+    engine->view()->setFocus();
+    QTRY_VERIFY(engine->view()->hasFocus() || engine->view()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(addressBox(), start);
+
+    QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("ForwardBtn")), Qt::LeftButton);
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(addressBox(), a);
+    QCOMPARE(window->history().visited(), (QStringList{start, a, b}));
+    QCOMPARE(window->history().visitIndex(), 1);
+    QCOMPARE(addressList(), (QStringList{a, start}));
+}
+
+void BrowsingTest::framedPageKeepsThePageAddress()
+{
+    const QString framed = server->url(QStringLiteral("/framed")).toString();
+    type(framed);
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(server->requests.count(QStringLiteral("/b")), 1);
+    QTest::qWait(100);
+    QCOMPARE(addressBox(), framed);
+    QCOMPARE(statusBar(), framed);
+    QCOMPARE(window->history().count(), 2);
+}
+
+void BrowsingTest::localFilesWithAwkwardNamesOpenTheRightFile()
+{
+    QTemporaryDir dir;
+    const QString names[] = {
+        QStringLiteral("with space.html"),
+        QStringLiteral("hash#part.html"),
+        QStringLiteral("per%25cent.html"),
+        QStringLiteral("what?.html"),
+        QStringLiteral("grüße 東京.html"),
+    };
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        QFile file(dir.filePath(names[i]));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<html><head><title>file %1</title></head></html>").arg(i).toUtf8());
+    }
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        engine->Navigate(dir.filePath(names[i]));
+        QVERIFY(loadFinished());
+        QTRY_COMPARE(engine->page()->title(), QStringLiteral("file %1").arg(i));
+        // The address the window shows can be typed back and opens the same file.
+        QTRY_VERIFY(addressBox().startsWith(QStringLiteral("file://")));
+        const QString shown = addressBox();
+        engine->Navigate(QStringLiteral("about:blank"));
+        QVERIFY(loadFinished());
+        engine->Navigate(shown);
+        QVERIFY(loadFinished());
+        QTRY_COMPARE(engine->page()->title(), QStringLiteral("file %1").arg(i));
+    }
+}
+
+VANTREEL_TEST_MAIN(BrowsingTest)
+#include "test_browsing.moc"

@@ -1,0 +1,593 @@
+#include "LoopbackServer.h"
+#include "TestApplication.h"
+
+#include "app/VantreelError.h"
+#include "engine/WebEngineAdapter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineFindTextResult>
+#include <QWebEngineView>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Acts on a modal dialog that the code under test holds open with exec().
+// step runs on each tick while the dialog named name is the modal one, until
+// it returns true; any other modal widget, or a dialog that never finishes,
+// is closed and written down so that the test fails instead of hanging.
+class ModalDriver final : public QObject {
+public:
+    ModalDriver(const QString &name, std::function<bool(QDialog *)> step)
+        : m_name(name)
+        , m_step(std::move(step))
+    {
+        m_deadline.start();
+        connect(&m_timer, &QTimer::timeout, this, &ModalDriver::tick);
+        m_timer.start(50);
+    }
+
+    bool done = false;
+    QString trouble;
+
+private:
+    void tick()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog || modal->objectName() != m_name) {
+            trouble = QStringLiteral("unexpected modal %1 \"%2\"")
+                          .arg(QLatin1String(modal->metaObject()->className()), modal->objectName());
+            modal->close();
+            m_timer.stop();
+        } else if (m_step(dialog)) {
+            done = true;
+            m_timer.stop();
+        } else if (m_deadline.hasExpired(30000)) {
+            trouble = QStringLiteral("%1 never got what it waited for").arg(m_name);
+            dialog->reject();
+            m_timer.stop();
+        }
+    }
+
+    QString m_name;
+    std::function<bool(QDialog *)> m_step;
+    QTimer m_timer;
+    QElapsedTimer m_deadline;
+};
+
+QWidget *topLevel(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+bool isEnabled(HtmlEngine &engine, EngineCommand command)
+{
+    return engine.QueryStatusWB(command) & CommandStatus::Enabled;
+}
+
+QByteArray pdfAt(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray PrintPage = "<html><head><title>Printed page</title></head><body>"
+                             "<h1>Printed heading</h1><p>Some words to put on paper.</p></body></html>";
+
+const QByteArray PropertiesPage = "<html><head><title>Properties fixture</title></head><body>"
+                                  "<a href='/1'>one</a> <a href='/2'>two</a> <a href='/3'>three</a>"
+                                  "<img src='/none.png' alt=''><img src='/none.png' alt=''>"
+                                  "<a name='target'>an anchor, not a link</a></body></html>";
+
+} // namespace
+
+// The engine's own commands (printing, properties, find, source, editing,
+// zoom, links) against the real Qt WebEngine, on pages from a loopback server.
+class EngineCommandsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void printWritesThePageOnThePrinter();
+    void printDialogPrintsOnlyWhenAccepted_data();
+    void printDialogPrintsOnlyWhenAccepted();
+    void printWithoutPrinterRaisesClearError();
+    void failedPrintIsReported();
+    void pageSetupHoldsForLaterPrints();
+    void previewShowsTheEnginesPages();
+
+    void withoutDocumentNothingOpens();
+    void propertiesDialogDescribesThePage();
+    void findDialogSearchesThePage();
+    void pageSourceWindowShowsTheSource();
+    void editCommandsUseTheClipboard();
+
+    void zoomSetsTheBodyZoom();
+    void zoomTextIsDataNotScript_data();
+    void zoomTextIsDataNotScript();
+    void zoomWithoutBodyReportsError();
+    void linksComeInDocumentOrder();
+    void pageGoingAwayAnswersNothing_data();
+    void pageGoingAwayAnswersNothing();
+
+private:
+    void makeEngine(std::unique_ptr<QPrinter> printer = nullptr);
+    std::unique_ptr<QPrinter> pdfPrinter(const QString &path);
+    bool load(const QString &path);
+    QVariant evaluate(const QString &script);
+    QWebEngineView *view() const { return qobject_cast<QWebEngineView *>(engine->view()); }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<WebEngineAdapter> engine;
+    std::unique_ptr<QSignalSpy> failures;
+};
+
+void EngineCommandsTest::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    server = std::make_unique<LoopbackServer>();
+    server->page(QStringLiteral("/print"), PrintPage);
+    server->page(QStringLiteral("/properties"), PropertiesPage);
+}
+
+void EngineCommandsTest::cleanup()
+{
+    failures.reset();
+    engine.reset();
+    server.reset();
+    folder.reset();
+}
+
+void EngineCommandsTest::makeEngine(std::unique_ptr<QPrinter> printer)
+{
+    engine = std::make_unique<WebEngineAdapter>(std::move(printer));
+    engine->view()->resize(600, 400);
+    engine->view()->show();
+    failures = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::commandFailed);
+}
+
+std::unique_ptr<QPrinter> EngineCommandsTest::pdfPrinter(const QString &path)
+{
+    auto printer = std::make_unique<QPrinter>();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setResolution(150);
+    return printer;
+}
+
+bool EngineCommandsTest::load(const QString &path)
+{
+    QSignalSpy complete(engine.get(), &HtmlEngine::DownloadComplete);
+    engine->Navigate(server->url(path).toString());
+    return complete.wait(20000);
+}
+
+QVariant EngineCommandsTest::evaluate(const QString &script)
+{
+    QVariant result;
+    bool answered = false;
+    engine->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        answered = true;
+    });
+    if (!QTest::qWaitFor([&] { return answered; }, 10000))
+        qWarning("the page did not answer %s", qPrintable(script));
+    return result;
+}
+
+void EngineCommandsTest::printWritesThePageOnThePrinter()
+{
+    const QString pdf = folder->filePath(QStringLiteral("page.pdf"));
+    makeEngine(pdfPrinter(pdf));
+    QVERIFY(load(QStringLiteral("/print")));
+    QSignalSpy finished(view(), &QWebEngineView::printFinished);
+
+    engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+
+    // One print at a time: the engine would drop a second one silently.
+    QVERIFY(!isEnabled(*engine, EngineCommand::Print));
+    QVERIFY(!isEnabled(*engine, EngineCommand::PageSetup));
+    QVERIFY_THROWS_EXCEPTION(VantreelError, engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    const QByteArray written = pdfAt(pdf);
+    QVERIFY(written.startsWith("%PDF"));
+    QVERIFY2(written.size() > 1000, QByteArray::number(written.size()));
+    QVERIFY(isEnabled(*engine, EngineCommand::Print));
+    QVERIFY(failures->isEmpty());
+}
+
+void EngineCommandsTest::printDialogPrintsOnlyWhenAccepted_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void EngineCommandsTest::printDialogPrintsOnlyWhenAccepted()
+{
+    QFETCH(bool, accept);
+    const QString pdf = folder->filePath(QStringLiteral("dialog.pdf"));
+    makeEngine(pdfPrinter(pdf));
+    QVERIFY(load(QStringLiteral("/print")));
+    QSignalSpy finished(view(), &QWebEngineView::printFinished);
+
+    ModalDriver driver(QStringLiteral("printDialog"), [accept](QDialog *dialog) {
+        accept ? dialog->accept() : dialog->reject();
+        return true;
+    });
+    engine->ExecWB(EngineCommand::Print, ExecOption::PromptUser);
+    QVERIFY2(driver.done, qPrintable(driver.trouble));
+
+    if (accept) {
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(pdfAt(pdf).startsWith("%PDF"));
+    } else {
+        QVERIFY(isEnabled(*engine, EngineCommand::Print)); // no print under way
+        QVERIFY(!QFile::exists(pdf));
+    }
+    QVERIFY(failures->isEmpty());
+}
+
+void EngineCommandsTest::printWithoutPrinterRaisesClearError()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("this machine has a printer");
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/print")));
+    try {
+        engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+        QFAIL("printing without a printer raised nothing");
+    } catch (const VantreelError &error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("No printer is installed")), qPrintable(error.message()));
+    }
+    QVERIFY(isEnabled(*engine, EngineCommand::Print));
+}
+
+void EngineCommandsTest::failedPrintIsReported()
+{
+    // The engine cannot open this printer's output, which it finds out only
+    // once the print is under way.
+    makeEngine(pdfPrinter(folder->filePath(QStringLiteral("missing-folder/page.pdf"))));
+    QVERIFY(load(QStringLiteral("/print")));
+
+    engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+
+    QTRY_COMPARE_WITH_TIMEOUT(failures->size(), 1, 30000);
+    QCOMPARE(failures->at(0).at(0).toString(), QStringLiteral("The page could not be printed"));
+    QVERIFY(isEnabled(*engine, EngineCommand::Print));
+}
+
+void EngineCommandsTest::pageSetupHoldsForLaterPrints()
+{
+    const QString pdf = folder->filePath(QStringLiteral("landscape.pdf"));
+    makeEngine(pdfPrinter(pdf));
+    QVERIFY(load(QStringLiteral("/print")));
+    QSignalSpy finished(view(), &QWebEngineView::printFinished);
+
+    ModalDriver driver(QStringLiteral("pageSetupDialog"), [](QDialog *dialog) {
+        auto *landscape = dialog->findChild<QRadioButton *>(QStringLiteral("landscape"));
+        if (!landscape)
+            return false;
+        landscape->click();
+        dialog->accept();
+        return true;
+    });
+    engine->ExecWB(EngineCommand::PageSetup, ExecOption::PromptUser);
+    QVERIFY2(driver.done, qPrintable(driver.trouble));
+
+    engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+
+    const QRegularExpression mediaBox(QStringLiteral(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])"));
+    const QRegularExpressionMatch page = mediaBox.match(QString::fromLatin1(pdfAt(pdf)));
+    QVERIFY(page.hasMatch());
+    QVERIFY2(page.captured(1).toDouble() > page.captured(2).toDouble(), qPrintable(page.captured(0)));
+}
+
+void EngineCommandsTest::previewShowsTheEnginesPages()
+{
+    makeEngine(pdfPrinter(folder->filePath(QStringLiteral("unused.pdf"))));
+    QVERIFY(load(QStringLiteral("/print")));
+
+    int pages = 0;
+    ModalDriver driver(QStringLiteral("printPreviewDialog"), [&pages](QDialog *dialog) {
+        auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+        pages = preview ? preview->pageCount() : 0;
+        if (pages == 0)
+            return false;
+        dialog->reject();
+        return true;
+    });
+    engine->ExecWB(EngineCommand::PrintPreview, ExecOption::DontPromptUser);
+
+    QVERIFY2(driver.done, qPrintable(driver.trouble));
+    QCOMPARE(pages, 1);
+    QVERIFY(isEnabled(*engine, EngineCommand::Print));
+    QVERIFY(failures->isEmpty());
+}
+
+void EngineCommandsTest::withoutDocumentNothingOpens()
+{
+    makeEngine(pdfPrinter(folder->filePath(QStringLiteral("nothing.pdf"))));
+    QVERIFY(!engine->hasDocument());
+    for (const EngineCommand command : {EngineCommand::Properties, EngineCommand::Print, EngineCommand::PrintPreview})
+        QVERIFY2(!isEnabled(*engine, command), qPrintable(QString::number(int(command))));
+
+    engine->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
+    engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+    engine->showFindDialog();
+    engine->showPageSource();
+    QTest::qWait(500); // any answer from the page would have come by now
+
+    for (const char *name : {"pagePropertiesDialog", "findDialog", "pageSourceWindow"})
+        QVERIFY2(!topLevel(QLatin1String(name)), name);
+    QVERIFY(!QFile::exists(folder->filePath(QStringLiteral("nothing.pdf"))));
+
+    QVERIFY(load(QStringLiteral("/properties")));
+    QVERIFY(isEnabled(*engine, EngineCommand::Properties));
+}
+
+void EngineCommandsTest::propertiesDialogDescribesThePage()
+{
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/properties")));
+
+    engine->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("pagePropertiesDialog")), 10000);
+    QWidget *dialog = topLevel(QStringLiteral("pagePropertiesDialog"));
+    QVERIFY(!dialog->isModal());
+    const auto value = [dialog](const char *name) {
+        auto *label = dialog->findChild<QLabel *>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("(no label %1)").arg(QLatin1String(name));
+    };
+
+    QCOMPARE(value("title"), QStringLiteral("Properties fixture"));
+    QCOMPARE(value("address"), server->url(QStringLiteral("/properties")).toString());
+    QCOMPARE(value("protocol"), QStringLiteral("HyperText Transfer Protocol"));
+    QCOMPARE(value("type"), QStringLiteral("text/html"));
+    QCOMPARE(value("size"), QStringLiteral("%1 bytes").arg(QLocale().toString(PropertiesPage.size())));
+    QCOMPARE(value("connection"), QStringLiteral("Not encrypted"));
+    QCOMPARE(value("links"), QStringLiteral("3"));
+    QCOMPARE(value("images"), QStringLiteral("2"));
+    QVERIFY(value("lastModified") != QStringLiteral("Not known"));
+    QVERIFY(failures->isEmpty());
+}
+
+void EngineCommandsTest::findDialogSearchesThePage()
+{
+    server->page(QStringLiteral("/find"), "<html><body><p>One fox, two fox, three fox.</p></body></html>");
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/find")));
+    QSignalSpy results(engine->page(), &QWebEnginePage::findTextFinished);
+
+    engine->showFindDialog();
+    QWidget *dialog = topLevel(QStringLiteral("findDialog"));
+    QVERIFY(dialog);
+    QVERIFY(!qobject_cast<QDialog *>(dialog)->isModal());
+    auto *findWhat = dialog->findChild<QLineEdit *>(QStringLiteral("findWhat"));
+    auto *matchCase = dialog->findChild<QCheckBox *>(QStringLiteral("matchCase"));
+    auto *up = dialog->findChild<QRadioButton *>(QStringLiteral("up"));
+    auto *down = dialog->findChild<QRadioButton *>(QStringLiteral("down"));
+    auto *findNext = dialog->findChild<QPushButton *>(QStringLiteral("findNext"));
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("status"));
+    QVERIFY(findWhat && matchCase && up && down && findNext && status);
+    QVERIFY(down->isChecked());
+    QVERIFY(findNext->isDefault());
+
+    const auto next = [&] {
+        const qsizetype before = results.size();
+        findNext->click();
+        return QTest::qWaitFor([&] { return results.size() > before; }, 10000)
+            ? results.last().at(0).value<QWebEngineFindTextResult>()
+            : QWebEngineFindTextResult();
+    };
+
+    findWhat->setText(QStringLiteral("fox"));
+    QCOMPARE(next().activeMatch(), 1);
+    QCOMPARE(next().activeMatch(), 2);
+    QCOMPARE(next().numberOfMatches(), 3);
+    up->setChecked(true);
+    QCOMPARE(next().activeMatch(), 2);
+    QTRY_COMPARE(status->text(), QString());
+
+    findWhat->setText(QStringLiteral("FOX"));
+    matchCase->setChecked(true);
+    QCOMPARE(next().numberOfMatches(), 0);
+    QTRY_COMPARE(status->text(), QStringLiteral("Cannot find \"FOX\""));
+
+    findWhat->setText(QStringLiteral("wolf"));
+    QVERIFY(status->text().isEmpty()); // a new text clears the old answer
+    QCOMPARE(next().numberOfMatches(), 0);
+    QTRY_COMPARE(status->text(), QStringLiteral("Cannot find \"wolf\""));
+
+    // The same dialog comes back, remembering the text.
+    dialog->close();
+    engine->showFindDialog();
+    QCOMPARE(topLevel(QStringLiteral("findDialog")), dialog);
+    QCOMPARE(findWhat->text(), QStringLiteral("wolf"));
+}
+
+void EngineCommandsTest::pageSourceWindowShowsTheSource()
+{
+    server->page(QStringLiteral("/source"),
+        "<html><head><title>Source</title></head><body><!-- source-marker-4711 --><p>text</p></body></html>");
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/source")));
+
+    engine->showPageSource();
+    QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("pageSourceWindow")), 10000);
+    QWidget *window = topLevel(QStringLiteral("pageSourceWindow"));
+    QVERIFY(window->isWindow());
+    QCOMPARE(
+        window->windowTitle(), QStringLiteral("Source of %1").arg(server->url(QStringLiteral("/source")).toString()));
+    auto *text = window->findChild<QPlainTextEdit *>();
+    QVERIFY(text);
+    QVERIFY(text->isReadOnly());
+    QVERIFY(text->font().fixedPitch() || QFontInfo(text->font()).fixedPitch());
+    QVERIFY2(
+        text->toPlainText().contains(QStringLiteral("<!-- source-marker-4711 -->")), qPrintable(text->toPlainText()));
+}
+
+void EngineCommandsTest::editCommandsUseTheClipboard()
+{
+    server->page(QStringLiteral("/edit"), "<html><body><p>Words to copy</p><input id='box'></body></html>");
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/edit")));
+    engine->view()->activateWindow();
+    engine->view()->setFocus();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+
+    engine->ExecWB(EngineCommand::SelectAll, ExecOption::DoDefault);
+    engine->ExecWB(EngineCommand::Copy, ExecOption::DoDefault);
+    QTRY_VERIFY_WITH_TIMEOUT(clipboard->text().contains(QStringLiteral("Words to copy")), 10000);
+
+    evaluate(QStringLiteral("document.getElementById('box').focus()"));
+    clipboard->setText(QStringLiteral("pasted text"));
+    engine->ExecWB(EngineCommand::Paste, ExecOption::DoDefault);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.getElementById('box').value")).toString(),
+        QStringLiteral("pasted text"), 10000);
+
+    evaluate(QStringLiteral("document.getElementById('box').select()"));
+    engine->ExecWB(EngineCommand::Delete, ExecOption::DoDefault);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(QStringLiteral("document.getElementById('box').value")).toString(), QString(), 10000);
+}
+
+void EngineCommandsTest::zoomSetsTheBodyZoom()
+{
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/print")));
+    std::optional<std::optional<QString>> answer;
+    engine->setZoom(QStringLiteral("2"), [&answer](std::optional<QString> error) { answer = error; });
+    QTRY_VERIFY(answer.has_value());
+    QCOMPARE(*answer, std::nullopt);
+    QCOMPARE(evaluate(QStringLiteral("document.body.style.zoom")).toString(), QStringLiteral("2"));
+}
+
+void EngineCommandsTest::zoomTextIsDataNotScript_data()
+{
+    QTest::addColumn<QString>("zoomText");
+    // Each would run as script if pasted between quotes of its kind.
+    QTest::newRow("statements, single quotes") << QStringLiteral("1'; document.title='x'; '");
+    QTest::newRow("expression, single quotes") << QStringLiteral("1' + (document.title = 'x') + '");
+    QTest::newRow("expression, double quotes") << QStringLiteral("1\" + (document.title = \"x\") + \"");
+    QTest::newRow("template") << QStringLiteral("${document.title = 'x'}");
+}
+
+void EngineCommandsTest::zoomTextIsDataNotScript()
+{
+    QFETCH(QString, zoomText);
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/print")));
+    bool answered = false;
+    engine->setZoom(zoomText, [&answered](std::optional<QString>) { answered = true; });
+    QTRY_VERIFY(answered);
+    QCOMPARE(evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("Printed page"));
+}
+
+void EngineCommandsTest::zoomWithoutBodyReportsError()
+{
+    server->page(QStringLiteral("/picture.svg"),
+        "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'><rect width='10' height='10'/></svg>",
+        "image/svg+xml");
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/picture.svg")));
+    std::optional<std::optional<QString>> answer;
+    engine->setZoom(QStringLiteral("2"), [&answer](std::optional<QString> error) { answer = error; });
+    QTRY_VERIFY(answer.has_value());
+    QVERIFY(answer->has_value());
+    QVERIFY(!answer->value().isEmpty());
+}
+
+void EngineCommandsTest::linksComeInDocumentOrder()
+{
+    server->page(QStringLiteral("/links"),
+        "<html><body><a href='/first'>first</a><a name='no-target'>not a link</a>"
+        "<img src='/none.png' usemap='#map' alt=''>"
+        "<map name='map'><area href='/area' shape='rect' coords='0,0,5,5' alt=''></map>"
+        "<a href='http://example.com/last'>last</a></body></html>");
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/links")));
+    std::optional<QStringList> links;
+    engine->collectLinks([&links](QStringList targets) { links = targets; });
+    QTRY_VERIFY(links.has_value());
+    const QStringList expected{server->url(QStringLiteral("/first")).toString(),
+        server->url(QStringLiteral("/area")).toString(), QStringLiteral("http://example.com/last")};
+    QCOMPARE(*links, expected);
+}
+
+void EngineCommandsTest::pageGoingAwayAnswersNothing_data()
+{
+    QTest::addColumn<bool>("windowGoesFirst");
+    QTest::newRow("engine destroyed") << false;
+    QTest::newRow("window with the view destroyed") << true;
+}
+
+void EngineCommandsTest::pageGoingAwayAnswersNothing()
+{
+    // A page being destroyed answers its pending requests with empty results;
+    // taken for answers they would raise errors (and error boxes) while the
+    // program closes.
+    QFETCH(bool, windowGoesFirst);
+    makeEngine();
+    auto window = std::make_unique<QWidget>();
+    engine->view()->setParent(window.get());
+    window->show();
+    QVERIFY(load(QStringLiteral("/properties")));
+
+    QStringList answered;
+    engine->setZoom(QStringLiteral("2"), [&answered](std::optional<QString>) { answered << QStringLiteral("zoom"); });
+    engine->collectLinks([&answered](QStringList) { answered << QStringLiteral("links"); });
+    engine->pageSource([&answered](QString) { answered << QStringLiteral("source"); });
+    engine->findText(QStringLiteral("one"), false, false, [&answered](bool) { answered << QStringLiteral("find"); });
+    engine->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
+    engine->showPageSource();
+
+    if (windowGoesFirst) {
+        window.reset();
+    } else {
+        failures.reset();
+        engine.reset();
+    }
+    QTest::qWait(300); // anything queued would have run by now
+    QCOMPARE(answered, QStringList());
+    if (failures)
+        QCOMPARE(failures->size(), 0);
+    QVERIFY(!topLevel(QStringLiteral("pagePropertiesDialog")));
+    QVERIFY(!topLevel(QStringLiteral("pageSourceWindow")));
+}
+
+VANTREEL_TEST_MAIN(EngineCommandsTest)
+#include "test_engine_commands.moc"
