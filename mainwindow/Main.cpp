@@ -2,7 +2,9 @@
 
 #include "ui_Main.h"
 
+#include "about/About.h"
 #include "app/ErrorBox.h"
+#include "desktop/DesktopLauncher.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/AddressList.h"
 #include "mainwindow/OverlayAnchors.h"
@@ -10,6 +12,7 @@
 #include "mainwindow/WindowActivation.h"
 #include "speech/SpeechVoice.h"
 #include "sysinfo/ConnectionQuery.h"
+#include "sysinfo/SystemInfo.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -72,6 +75,9 @@ void TMainForm::setUpControls()
     };
     for (const auto &[button, glyph] : launchGlyphs)
         button->setIcon(LaunchGlyph(QString::fromLatin1(glyph)));
+    // The web-mail buttons hold their address in their hint.
+    ui->SpeedButton5->setToolTip(m_settings.yahooMailUrl);
+    ui->SpeedButton6->setToolTip(m_settings.gmailUrl);
 
     m_statusPanel = new QLabel(ui->StatusBar1);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
@@ -170,6 +176,22 @@ void TMainForm::connectCommands()
     handle(openLink, &QShortcut::activated, &TMainForm::ListBoxLinksDblClick);
     handle(ui->SpeedButton9, &QToolButton::clicked, [](TMainForm *w) { w->ui->Panellinks->hide(); });
 
+    handle(ui->IPAddress1, &QAction::triggered, &TMainForm::IPAddress1Click);
+    handle(ui->SpeedButton10, &QToolButton::clicked, [](TMainForm *w) { w->ui->PanelIP->hide(); });
+    handle(ui->About1, &QAction::triggered, &TMainForm::About1Click);
+    const std::pair<QToolButton *, QString MainSettings::*> programButtons[] = {
+        {ui->SpeedButton8, &MainSettings::calculator},
+        {ui->SpeedButton2, &MainSettings::notepad},
+        {ui->SpeedButton7, &MainSettings::messenger},
+        {ui->SpeedButton3, &MainSettings::mailProgram},
+    };
+    for (const auto &[button, path] : programButtons)
+        handle(button, &QToolButton::clicked, [path](TMainForm *w) { w->launchProgram(w->m_settings.*path); });
+    handle(ui->SpeedButton4, &QToolButton::clicked, &TMainForm::SpeedButton4Click);
+    for (QToolButton *button : {ui->SpeedButton5, ui->SpeedButton6})
+        handle(button, &QToolButton::clicked, [button](TMainForm *w) { w->webMailClick(button->toolTip()); });
+    handle(ui->SearchDialog1, &QAction::triggered, &TMainForm::SearchDialog1Click);
+
     handle(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated,
         [](TMainForm *w) { w->FormKeyDown(Qt::Key_Left, Qt::AltModifier); });
     handle(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), &QShortcut::activated,
@@ -206,6 +228,7 @@ void TMainForm::FormActivate()
     setWindowTitle(QString::fromLatin1(ProgramName));
     ui->Panellinks->hide();
     ui->PanelIP->hide();
+    ui->MemoIP->setPlainText(m_services.system.localAddresses().join(QLatin1Char('\n')));
     showOnlineState();
 }
 
@@ -490,4 +513,52 @@ void TMainForm::ListBoxLinksDblClick()
 void TMainForm::reportLater(const QString &message)
 {
     QTimer::singleShot(0, this, [message] { ShowErrorBox(message); });
+}
+
+void TMainForm::IPAddress1Click()
+{
+    m_services.voice.SpeakPhrase(QStringLiteral("IP address of your Computer!"));
+    ui->PanelIP->show();
+    ui->PanelIP->raise();
+}
+
+void TMainForm::About1Click()
+{
+    m_services.voice.SpeakPhrase(QStringLiteral("Information about program."));
+    ShowAboutBox();
+}
+
+void TMainForm::ShowAboutBox()
+{
+    {
+        TAboutBox box({m_settings.makerName, m_settings.makerMail, m_services.system.osVersion()}, m_services.voice,
+            m_services.launcher, this);
+        box.exec();
+    }
+    // Back from one of our own forms: the activation steps run once the
+    // window is active again, as a window manager would make it.
+    activateWindow();
+}
+
+void TMainForm::launchProgram(const QString &absolutePath)
+{
+    m_services.launcher.startProgram(absolutePath);
+}
+
+void TMainForm::webMailClick(const QString &hint)
+{
+    if (hint.isEmpty())
+        return;
+    ui->URLs->setCurrentText(hint);
+    GoToAddress();
+}
+
+void TMainForm::SpeedButton4Click()
+{
+    m_services.launcher.openUrl(QUrl(QStringLiteral("mailto:")));
+}
+
+void TMainForm::SearchDialog1Click()
+{
+    m_services.launcher.searchFolder(m_settings.findFolderRoot);
 }

@@ -94,6 +94,15 @@ private:
     void ZoomPageChange(const QString &zoomText);
     void AlllinksonPage1Click();
     void ListBoxLinksDblClick();
+    // System information and launchers
+    void IPAddress1Click();
+    void About1Click();
+    void ShowAboutBox();
+    void launchProgram(const QString &absolutePath);
+    void webMailClick(const QString &hint);
+    void SpeedButton4Click();
+    void SearchDialog1Click();
+
     // Shows the error box once the engine's callback has returned.
     void reportLater(const QString &message);
 

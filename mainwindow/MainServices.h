@@ -3,8 +3,10 @@
 #include <QString>
 
 class ConnectionQuery;
+class DesktopLauncher;
 class HtmlEngine;
 class SpeechVoice;
+class SystemInfo;
 
 // What the main window is given rather than making for itself, so that tests
 // can hand it fakes and their own values. The program wires the real ones
@@ -13,8 +15,21 @@ struct MainServices {
     HtmlEngine &engine;
     SpeechVoice &voice;
     ConnectionQuery &connection;
+    SystemInfo &system;
+    DesktopLauncher &launcher;
 };
 
+// Settings fixed when the program is built.
 struct MainSettings {
     QString startPage; // opened once, after the window is on screen
+    QString makerName;
+    QString makerMail;
+    QString findFolderRoot; // where the folder search starts
+    QString yahooMailUrl;
+    QString gmailUrl;
+    // Absolute paths of the launch bar's programs.
+    QString calculator;
+    QString notepad;
+    QString messenger;
+    QString mailProgram;
 };

@@ -28,19 +28,21 @@ bool FormActivationWatcher::isOwnForm(const QWidget *window)
 
 bool FormActivationWatcher::eventFilter(QObject *watched, QEvent *event)
 {
+
     if (event->type() != QEvent::WindowActivate || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (!widget->isWindow())
         return false;
     if (widget != m_window) {
-        m_lastOtherActive = widget;
+        // Remembered now: the form is usually gone by the time we are back.
+        m_lastOtherWasOwnForm = isOwnForm(widget);
         return false;
     }
-    const bool fromOwnForm = isOwnForm(m_lastOtherActive);
+    const bool fromOwnForm = m_lastOtherWasOwnForm;
     const bool first = !m_activatedBefore;
     m_activatedBefore = true;
-    m_lastOtherActive = nullptr;
+    m_lastOtherWasOwnForm = false;
     if (first || fromOwnForm)
         m_onActivate();
     return false;

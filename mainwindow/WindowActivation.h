@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -27,6 +26,6 @@ protected:
 private:
     QWidget *m_window;
     std::function<void()> m_onActivate;
-    QPointer<QWidget> m_lastOtherActive;
+    bool m_lastOtherWasOwnForm = false;
     bool m_activatedBefore = false;
 };

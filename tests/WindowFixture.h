@@ -2,6 +2,7 @@
 
 #include "FakeConnection.h"
 #include "FakeEngine.h"
+#include "FakeSystem.h"
 #include "FakeVoice.h"
 
 #include "mainwindow/Main.h"
@@ -19,18 +20,38 @@ namespace {
 
 const QString StartPage = QStringLiteral("http://127.0.0.1:9/start");
 
+// Settings as a build would fix them, with stand-in program paths.
+inline MainSettings TestSettings()
+{
+    return {
+        .startPage = StartPage,
+        .makerName = QStringLiteral("Ada Maker"),
+        .makerMail = QStringLiteral("ada.maker@example.org"),
+        .findFolderRoot = QStringLiteral("/srv/find here"),
+        .yahooMailUrl = QStringLiteral("http://yahoo-mail.test/"),
+        .gmailUrl = QStringLiteral("http://gmail.test/"),
+        .calculator = QStringLiteral("/opt/stand-in/calc"),
+        .notepad = QStringLiteral("/opt/stand-in/notes"),
+        .messenger = QStringLiteral("/opt/stand-in/chat"),
+        .mailProgram = QStringLiteral("/opt/stand-in/mail"),
+    };
+}
+
 // A window with fake services, shown and active, its start page requested.
 struct Fixture {
     FakeEngine engine;
     FakeVoice voice;
     FakeConnection connection;
+    FakeSystem system;
+    FakeLauncher launcher;
+    MainSettings settings = TestSettings();
     std::unique_ptr<TMainForm> window;
 
     explicit Fixture(const std::function<void(Fixture &)> &beforeCreate = {})
     {
         if (beforeCreate)
             beforeCreate(*this);
-        window = std::make_unique<TMainForm>(MainServices{engine, voice, connection}, MainSettings{StartPage});
+        window = std::make_unique<TMainForm>(MainServices{engine, voice, connection, system, launcher}, settings);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("window did not become active");

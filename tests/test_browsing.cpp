@@ -1,4 +1,5 @@
 #include "FakeConnection.h"
+#include "FakeSystem.h"
 #include "FakeVoice.h"
 #include "LoopbackServer.h"
 #include "TestApplication.h"
@@ -46,6 +47,8 @@ private:
     std::unique_ptr<WebEngineAdapter> engine;
     FakeVoice voice;
     FakeConnection connection;
+    FakeSystem system;
+    FakeLauncher launcher;
     std::unique_ptr<TMainForm> window;
     std::unique_ptr<QSignalSpy> loads;
 };
@@ -61,8 +64,9 @@ void BrowsingTest::init()
 
     engine = std::make_unique<WebEngineAdapter>();
     loads = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::DownloadComplete);
-    window = std::make_unique<TMainForm>(
-        MainServices{*engine, voice, connection}, MainSettings{server->url(QStringLiteral("/start")).toString()});
+    MainSettings settings;
+    settings.startPage = server->url(QStringLiteral("/start")).toString();
+    window = std::make_unique<TMainForm>(MainServices{*engine, voice, connection, system, launcher}, settings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(loadFinished());

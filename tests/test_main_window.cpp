@@ -173,7 +173,9 @@ void MainWindowTest::startPageOpensOnceAfterShowThroughGoToAddress()
     FakeEngine engine;
     FakeVoice voice;
     FakeConnection connection;
-    TMainForm window(MainServices{engine, voice, connection}, MainSettings{StartPage});
+    FakeSystem system;
+    FakeLauncher launcher;
+    TMainForm window(MainServices{engine, voice, connection, system, launcher}, TestSettings());
     QCoreApplication::processEvents();
     QVERIFY2(engine.navigations.isEmpty(), "the start page must wait for the window to be shown");
 

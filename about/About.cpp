@@ -1,0 +1,66 @@
+#include "about/About.h"
+
+#include "ui_About.h"
+
+#include "app/ErrorBox.h"
+#include "desktop/DesktopLauncher.h"
+#include "mainwindow/WindowActivation.h"
+#include "speech/SpeechVoice.h"
+
+#include <QIcon>
+#include <QUrl>
+
+namespace {
+// The hint names the mailbox, not the whole address.
+QString mailHint(const QString &mail)
+{
+    return QStringLiteral("Send mail to %1....").arg(mail.section(QLatin1Char('@'), 0, 0));
+}
+} // namespace
+
+TAboutBox::TAboutBox(Details details, SpeechVoice &voice, DesktopLauncher &launcher, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TAboutBox>())
+    , m_details(std::move(details))
+    , m_voice(voice)
+    , m_launcher(launcher)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    FormActivationWatcher::markAsOwnForm(this);
+
+    ui->Image1->setPixmap(QIcon(QStringLiteral(":/vantreel.svg")).pixmap(48, 48));
+    ui->Image2->setPixmap(QIcon(QStringLiteral(":/logo.svg")).pixmap(209, 68));
+    ui->Label1->setText(QStringLiteral("Program maker:  ") + m_details.makerName);
+    ui->Label4->setText(
+        QStringLiteral("<a href=\"#mail\" style=\"color: blue;\">%1</a>").arg(m_details.makerMail.toHtmlEscaped()));
+    ui->Label4->setToolTip(mailHint(m_details.makerMail));
+
+    connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->Label4, &QLabel::linkActivated, this, [this] { RunHandler([this] { Label4Click(); }); });
+    FormCreate();
+}
+
+TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::reject()
+{
+    accept();
+}
+
+void TAboutBox::FormCreate()
+{
+    ShowOSVersion();
+}
+
+void TAboutBox::ShowOSVersion()
+{
+    ui->OS->setText(OsVersionLine(m_details.osVersion));
+}
+
+void TAboutBox::Label4Click()
+{
+    m_voice.SpeakPhrase(QStringLiteral("Create mail to program maker!"));
+    m_launcher.openUrl(QUrl(QStringLiteral("mailto:") + m_details.makerMail + QStringLiteral("?subject=Vantreel")));
+    accept();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "sysinfo/OsVersion.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TAboutBox;
+}
+class DesktopLauncher;
+class SpeechVoice;
+
+// The About box: the program's icon and logo, its maker and contact address,
+// and the operating system's version. It has no close button; OK (also Enter
+// and Esc) or the mail link closes it.
+class TAboutBox final : public QDialog {
+    Q_OBJECT
+
+public:
+    struct Details {
+        QString makerName;
+        QString makerMail;
+        OsVersionInfo osVersion;
+    };
+
+    TAboutBox(Details details, SpeechVoice &voice, DesktopLauncher &launcher, QWidget *parent = nullptr);
+    ~TAboutBox() override;
+
+    // Esc presses OK: the box closes with the result OK either way.
+    void reject() override;
+
+private:
+    void FormCreate();
+    void ShowOSVersion();
+    void Label4Click();
+
+    std::unique_ptr<Ui::TAboutBox> ui;
+    Details m_details;
+    SpeechVoice &m_voice;
+    DesktopLauncher &m_launcher;
+};
