@@ -1,16 +1,29 @@
 #pragma once
 
+#include "engine/CrashRetryPolicy.h"
+
+#include <QUrl>
 #include <QWebEnginePage>
 
 // The page's policy: the single place where a navigation of the top-level
 // page is reported. Frames inside the page and redirects of a navigation
 // already under way are not reported, and no navigation is ever refused.
+//
+// When the page's engine process ends, the page loads its address again on
+// its own once (see CrashRetryPolicy), or else shows the crash page, which
+// links back to the address. Neither load is reported: the window's history
+// and address box still describe the page the person asked for. Following the
+// crash page's link is a navigation like any other.
 class EnginePage final : public QWebEnginePage {
     Q_OBJECT
 
 public:
-    using QWebEnginePage::QWebEnginePage;
+    explicit EnginePage(QObject *parent = nullptr);
     ~EnginePage() override;
+
+    // Loads url because the person asked for it. It takes the place of any
+    // load of ours still to come after a crash.
+    void navigate(const QUrl &url);
 
 signals:
     void navigationRequested(const QUrl &url);
@@ -20,4 +33,20 @@ signals:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private:
+    void renderProcessEnded(RenderProcessTerminationStatus status);
+    // The address the person asked for, as it was reported.
+    QUrl pageAddress() const;
+
+    CrashRetryPolicy m_crashRetry;
+    // Our own load not yet seen by acceptNavigationRequest: the crash page
+    // (content of ours, a data: URL) or the address loaded again.
+    enum class OwnLoad { None, CrashPage, Reload };
+    OwnLoad m_ownLoad = OwnLoad::None;
+    QUrl m_reloadAddress;
+    // The address the crash page stands for, while it is shown.
+    QUrl m_crashedAddress;
+    // Navigations of the person's so far, whether asked for here or reported.
+    int m_navigations = 0;
 };

@@ -100,7 +100,7 @@ void WebEngineAdapter::Navigate(const QString &address)
     const QUrl url = AddressToUrl(address);
     if (!url.isValid())
         throw VantreelError(QStringLiteral("\"%1\" is not a valid address").arg(address));
-    m_page->load(url);
+    m_page->navigate(url);
 }
 
 void WebEngineAdapter::Stop()

@@ -260,14 +260,27 @@ void TMainForm::openStartPage()
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && watched != ui->URLs->lineEdit())
+    if (event->type() == QEvent::ToolTip)
         return true;
-    if (watched == ui->URLs->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            RunHandler([this] { URLsKeyDown(); });
-        return false; // the box gets Enter as well
+    // Keys reach the box itself, which hands them to its field; keys sent to
+    // the field alone come back to the box when the field lets them pass.
+    if (watched != ui->URLs && watched != ui->URLs->lineEdit())
+        return QMainWindow::eventFilter(watched, event);
+    const bool keyPress = watched == ui->URLs && event->type() == QEvent::KeyPress;
+    const int key = keyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter || event->type() == QEvent::FocusOut) {
+        // When its text matches another entry of the list, the box takes Enter
+        // or losing the focus as a pick of that entry. That is no pick by the
+        // user: Enter navigates once, below, and leaving the box not at all.
+        m_editEndsNoPick = true;
+        QTimer::singleShot(0, this, [this] { m_editEndsNoPick = false; });
+    } else if (keyPress) {
+        m_editEndsNoPick = false;
     }
+    if (enter)
+        RunHandler([this] { URLsKeyDown(); });
+    return false; // the box gets the key as well
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -292,6 +305,8 @@ void TMainForm::URLsKeyDown()
 
 void TMainForm::URLsClick()
 {
+    if (m_editEndsNoPick)
+        return;
     URLsKeyDown();
 }
 

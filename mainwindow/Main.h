@@ -117,4 +117,5 @@ private:
     VisitHistory Visited;
     bool PromoteAddress = false;
     bool m_startPageDue = false;
+    bool m_editEndsNoPick = false;
 };

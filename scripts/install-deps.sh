@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
   libgl-dev libespeak-ng-dev espeak-ng-data libasound2-dev
   fonts-dejavu-core
-  xvfb xauth xdotool imagemagick openbox
+  xvfb xauth xdotool imagemagick openbox procps
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libgmock-dev)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds Vantreel with its tests and runs every test through CTest.
+# Builds Vantreel with its tests and runs every test through CTest. Then builds
+# the tests that do not start the real engine again, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, into build-sanitize/ (or $VANTREEL_BUILD_DIR-sanitize),
+# and runs them there. Fails when either run fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTREEL_BUILD_DIR:-$root/build}
+sanitize_build=$build-sanitize
 
 "$root/scripts/install-deps.sh" --tests
 werror=OFF
@@ -10,5 +14,21 @@ if [[ "${CI:-}" == "true" ]]; then
   werror=ON
 fi
 "$root/scripts/build.sh" -DVANTREEL_BUILD_TESTS=ON -DVANTREEL_WARNINGS_AS_ERRORS=$werror
-cd "$build"
-ctest --output-on-failure --timeout 600
+status=0
+(cd "$build" && ctest --output-on-failure --timeout 600) || status=1
+
+# Chromium cannot run under AddressSanitizer in reasonable time, so the tests
+# labelled "engine" are neither built nor run here. Without optimisation the
+# build is quicker and the reports point at the right lines. Warnings are the
+# plain build's business, as GCC's sanitizer instrumentation can raise false ones.
+echo "== Under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DVANTREEL_BUILD_TESTS=ON -DVANTREEL_SANITIZE=ON >/dev/null
+cmake --build "$sanitize_build" --target vantreel_engineless_tests
+(
+  cd "$sanitize_build"
+  export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  ctest -LE engine --output-on-failure --timeout 600
+) || status=1
+exit $status

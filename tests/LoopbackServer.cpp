@@ -24,6 +24,11 @@ void LoopbackServer::redirect(const QString &path, const QString &to)
     m_responses.insert(path, {302, "Location: " + url(to).toString().toUtf8() + "\r\n", QByteArray()});
 }
 
+void LoopbackServer::hang(const QString &path)
+{
+    m_hanging << path;
+}
+
 QUrl LoopbackServer::url(const QString &path) const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
@@ -38,6 +43,8 @@ void LoopbackServer::answer(QTcpSocket *socket)
     const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = requestLine.size() > 1 ? QString::fromUtf8(requestLine[1]) : QString();
     requests << path;
+    if (m_hanging.contains(path))
+        return;
 
     const auto found = m_responses.constFind(path);
     const Response response

@@ -16,6 +16,8 @@ public:
 
     void page(const QString &path, const QByteArray &html, const QByteArray &type = "text/html");
     void redirect(const QString &path, const QString &to);
+    // Takes the request for path and never answers it.
+    void hang(const QString &path);
     QUrl url(const QString &path) const;
 
     QStringList requests;
@@ -30,4 +32,5 @@ private:
 
     QTcpServer m_server;
     QHash<QString, Response> m_responses;
+    QStringList m_hanging;
 };

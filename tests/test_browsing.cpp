@@ -93,7 +93,7 @@ void BrowsingTest::type(const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit->parentWidget(), Qt::Key_Return); // the box has the focus, not its field
 }
 
 void BrowsingTest::typeClickBackAndForward()

@@ -23,6 +23,7 @@ private slots:
     void enterNavigatesThenFillsLabelsAndCaption();
     void failedConnectionQueryKeepsKindAndReadsOffline();
     void pickingAListEntryNavigates();
+    void typingAListedAddressIsNoPick();
     void addressListPromotion();
     void historyDrivesGoMenuButtonsAndAltArrows();
     void altLeftWithNothingBeforeDoesNothing();
@@ -38,7 +39,7 @@ private:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit->parentWidget(), Qt::Key_Return); // the box has the focus, not its field
     }
     // What the engine does after a GoToAddress: report the navigation.
     static void report(Fixture &f, const QString &url) { emit f.engine.BeforeNavigate2(url); }
@@ -93,6 +94,35 @@ void NavigationTest::pickingAListEntryNavigates()
 
     emit urls->activated(1);
     QCOMPARE(f.engine.navigations.size(), before + 2);
+}
+
+void NavigationTest::typingAListedAddressIsNoPick()
+{
+    Fixture f;
+    for (const char *address : {"http://a.test/", "http://b.test/"}) {
+        typeAddress(f, QString::fromLatin1(address));
+        report(f, QString::fromLatin1(address));
+    }
+    auto *urls = f.find<QComboBox>("URLs");
+    urls->setCurrentIndex(0);
+
+    // Enter on the text of another entry navigates once, as typed.
+    qsizetype before = f.engine.navigations.size();
+    urls->setFocus();
+    urls->lineEdit()->setText(QStringLiteral("http://a.test/"));
+    QTest::keyClick(urls, Qt::Key_Return); // to the box, as the keyboard sends it
+    QCOMPARE(f.engine.navigations.size(), before + 1);
+    QCOMPARE(f.engine.navigations.last(), QStringLiteral("http://a.test/"));
+
+    // Leaving the box with such a text goes nowhere.
+    urls->setCurrentIndex(0);
+    urls->lineEdit()->setText(QStringLiteral("http://A.test/"));
+    before = f.engine.navigations.size();
+    f.find<QComboBox>("ZoomPage")->parentWidget()->show();
+    f.find<QComboBox>("ZoomPage")->setFocus();
+    QTRY_VERIFY(!urls->hasFocus());
+    QTest::qWait(20);
+    QCOMPARE(f.engine.navigations.size(), before);
 }
 
 void NavigationTest::addressListPromotion()
