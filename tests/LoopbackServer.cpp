@@ -10,6 +10,9 @@ LoopbackServer::LoopbackServer()
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            // The request may have arrived before readyRead was connected.
+            if (socket->bytesAvailable() > 0)
+                answer(socket);
         }
     });
 }

@@ -4,6 +4,7 @@
 #include "FakeSystem.h"
 #include "FakeVoice.h"
 #include "LoopbackServer.h"
+#include "TestApplication.h"
 
 #include "engine/WebEngineAdapter.h"
 #include "mainwindow/Main.h"
@@ -64,7 +65,7 @@ struct RealWindow {
     bool waitForLoad(int timeout = 20000)
     {
         const qsizetype before = loads.size();
-        return QTest::qWaitFor([&] { return loads.size() > before; }, timeout);
+        return WaitUntil([&] { return loads.size() > before; }, timeout);
     }
 
     // Types text into the address box and presses Enter; waits until the
@@ -83,7 +84,7 @@ struct RealWindow {
         const qsizetype boxesBefore = boxes.size();
         act();
         // Some texts start no load and raise no box (a script run in the page).
-        (void)QTest::qWaitFor([&] { return loads.size() > loadsBefore || boxes.size() > boxesBefore; }, timeout);
+        WaitUntil([&] { return loads.size() > loadsBefore || boxes.size() > boxesBefore; }, timeout);
         QTest::qWait(50);
     }
 

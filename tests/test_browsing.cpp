@@ -84,7 +84,7 @@ void BrowsingTest::cleanup()
 bool BrowsingTest::loadFinished()
 {
     const qsizetype before = loads->size();
-    return QTest::qWaitFor([&] { return loads->size() > before; }, 20000);
+    return WaitUntil([&] { return loads->size() > before; }, 20000);
 }
 
 void BrowsingTest::type(const QString &text)

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 
 #include "engine/EnginePage.h"
 
@@ -64,8 +65,7 @@ void EngineTest::cleanup()
 
 bool EngineTest::waitForLoad()
 {
-    const qsizetype before = completes->size();
-    return QTest::qWaitFor([&] { return completes->size() > before; }, 20000);
+    return completes->wait(20000);
 }
 
 void EngineTest::typedAddressIsReportedAndLoads()
@@ -83,6 +83,8 @@ void EngineTest::typedAddressIsReportedAndLoads()
     QCOMPARE(progress->last().at(0).toInt(), 100);
     QCOMPARE(progress->last().at(1).toInt(), 100);
     QVERIFY(engine->hasDocument());
+    // Nothing of what is browsed or typed is kept on disk.
+    QVERIFY(engine->page()->profile()->isOffTheRecord());
 }
 
 void EngineTest::linkClickIsReported()

@@ -199,7 +199,7 @@ QVariant EngineCommandsTest::evaluate(const QString &script)
         result = value;
         answered = true;
     });
-    if (!QTest::qWaitFor([&] { return answered; }, 10000))
+    if (!WaitUntil([&] { return answered; }, 10000))
         qWarning("the page did not answer %s", qPrintable(script));
     return result;
 }
@@ -408,7 +408,7 @@ void EngineCommandsTest::findDialogSearchesThePage()
     const auto next = [&] {
         const qsizetype before = results.size();
         findNext->click();
-        return QTest::qWaitFor([&] { return results.size() > before; }, 10000)
+        return WaitUntil([&] { return results.size() > before; }, 10000)
             ? results.last().at(0).value<QWebEngineFindTextResult>()
             : QWebEngineFindTextResult();
     };

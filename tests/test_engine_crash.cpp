@@ -75,7 +75,7 @@ void EngineCrashTest::cleanup()
 
 bool EngineCrashTest::waitForLoad(qsizetype before)
 {
-    return QTest::qWaitFor([&] { return completes->size() > before; }, 20000);
+    return WaitUntil([&] { return completes->size() > before; }, 20000);
 }
 
 bool EngineCrashTest::navigateAndWait(const QString &address)
@@ -91,7 +91,7 @@ void EngineCrashTest::killRenderer()
     const qint64 pid = engine->page()->renderProcessPid();
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
-    QVERIFY(QTest::qWaitFor([&] { return terminations->size() > before; }, 20000));
+    QVERIFY(WaitUntil([&] { return terminations->size() > before; }, 20000));
     QCOMPARE(terminations->last().at(0).value<QWebEnginePage::RenderProcessTerminationStatus>(),
         QWebEnginePage::KilledTerminationStatus);
 }
@@ -113,7 +113,7 @@ QString EngineCrashTest::pageHtml()
 {
     auto html = std::make_shared<std::optional<QString>>();
     engine->page()->toHtml([html](const QString &text) { *html = text; });
-    if (!QTest::qWaitFor([&] { return html->has_value(); }, 10000))
+    if (!WaitUntil([&] { return html->has_value(); }, 10000))
         return QString();
     return **html;
 }
@@ -122,7 +122,7 @@ QVariant EngineCrashTest::runScript(const QString &script)
 {
     auto result = std::make_shared<std::optional<QVariant>>();
     engine->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, 10000))
+    if (!WaitUntil([&] { return result->has_value(); }, 10000))
         return QVariant();
     return **result;
 }
@@ -218,8 +218,15 @@ void EngineCrashTest::crashPageLeadsBackToTheAddress()
 void EngineCrashTest::navigationRightAfterCrashWins()
 {
     QVERIFY(navigateAndWait(pageA.toString()));
+    // Asked for in the same turn of the event loop as the crash is seen,
+    // before the engine's own reload could start.
+    const QString pageB = server->url(QStringLiteral("/b")).toString();
+    connect(
+        engine->page(), &QWebEnginePage::renderProcessTerminated, this, [this, pageB] { engine->Navigate(pageB); },
+        Qt::SingleShotConnection);
+    const qsizetype before = completes->size();
     killRenderer();
-    QVERIFY(navigateAndWait(server->url(QStringLiteral("/b")).toString()));
+    QVERIFY(waitForLoad(before));
     QTest::qWait(1000);
 
     QVERIFY(pageHtml().contains(QLatin1String("page b")));

@@ -93,12 +93,10 @@ void SoakTest::thousandsOfNavigations()
             QTest::mouseClick(forwardButton, Qt::LeftButton);
             ++forwards;
         }
-        QVERIFY2(QTest::qWaitFor([&] { return w.loads.size() > loadsBefore; }, 15000),
+        QVERIFY2(WaitUntil([&] { return w.loads.size() > loadsBefore; }, 15000),
             qPrintable(QStringLiteral("step %1 did not finish loading").arg(navigations)));
         QTest::qWait(1); // let the queued navigation report arrive
         ++navigations;
-        if (navigations % 100 == 0 && qEnvironmentVariableIsSet("SOAK_PROGRESS"))
-            qInfo("%d navigations", navigations);
 
         const QString problem = w.inconsistency();
         QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(navigations).arg(problem)));
