@@ -198,9 +198,19 @@ void WebEngineAdapter::setZoom(const QString &zoomText, Done done)
 
 void WebEngineAdapter::collectLinks(std::function<void(QStringList targets)> done)
 {
-    m_page->runJavaScript(QStringLiteral("Array.from(document.links, link => link.href)"),
-        QWebEngineScript::ApplicationWorld,
-        whilePageOpen([done = std::move(done)](const QVariant &result) { done(result.toStringList()); }));
+    // The targets cross from the page as one text, a line each, not as an
+    // array that the engine converts element by element: on a page of 100,000
+    // links that conversion costs more than the script. Only an href the page
+    // could not parse can hold a line break; then the array is sent after all.
+    m_page->runJavaScript(
+        QStringLiteral("(() => { const targets = Array.from(document.links, link => link.href);"
+                       " return targets.some(target => target.includes('\\n')) ? targets : targets.join('\\n'); })()"),
+        QWebEngineScript::ApplicationWorld, whilePageOpen([done = std::move(done)](const QVariant &result) {
+            if (result.typeId() != QMetaType::QString)
+                return done(result.toStringList());
+            const QString text = result.toString();
+            done(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+        }));
 }
 
 void WebEngineAdapter::showFindDialog()

@@ -14,6 +14,7 @@
 #include "sysinfo/ConnectionQuery.h"
 #include "sysinfo/SystemInfo.h"
 
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -93,12 +94,6 @@ void TMainForm::setUpControls()
     ui->URLs->setDuplicatesEnabled(true);
     ui->URLs->setCurrentText(QString());
     ui->URLs->lineEdit()->installEventFilter(this);
-
-    OpenDialogHTML = new QFileDialog(this);
-    OpenDialogHTML->setObjectName(QStringLiteral("OpenDialogHTML"));
-    OpenDialogHTML->setFileMode(QFileDialog::ExistingFile);
-    OpenDialogHTML->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialogHTML->setNameFilters({QStringLiteral("Html Files (*.htm *.html)"), QStringLiteral("All Files (*)")});
 
     // The band bar shows no hints, for itself or anything on it.
     ui->CoolBar1->installEventFilter(this);
@@ -220,7 +215,9 @@ void TMainForm::FormCreate()
     ui->PanelIP->hide();
     showConnectionKind();
     updateHistoryActions();
-    QCoreApplication::postEvent(this, new QEvent(WM_STARTPAGE));
+    // Ahead of the layout and paint requests the new window has queued: the
+    // engine starts fetching the start page while they are handled.
+    QCoreApplication::postEvent(this, new QEvent(WM_STARTPAGE), Qt::HighEventPriority);
 }
 
 void TMainForm::FormActivate()
@@ -248,7 +245,7 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (m_startPageDue) {
         m_startPageDue = false;
-        QCoreApplication::postEvent(this, new QEvent(WM_STARTPAGE));
+        QCoreApplication::postEvent(this, new QEvent(WM_STARTPAGE), Qt::HighEventPriority);
     }
 }
 
@@ -350,6 +347,16 @@ void TMainForm::Refresh2Click()
 
 void TMainForm::OpenWebPagefromHDD1Click()
 {
+    // Made on first use: a file dialog, with its file system model and
+    // watcher, costs more to build than the rest of the window, and the
+    // window is built before the start page is asked for.
+    if (!OpenDialogHTML) {
+        OpenDialogHTML = new QFileDialog(this);
+        OpenDialogHTML->setObjectName(QStringLiteral("OpenDialogHTML"));
+        OpenDialogHTML->setFileMode(QFileDialog::ExistingFile);
+        OpenDialogHTML->setAcceptMode(QFileDialog::AcceptOpen);
+        OpenDialogHTML->setNameFilters({QStringLiteral("Html Files (*.htm *.html)"), QStringLiteral("All Files (*)")});
+    }
     if (OpenDialogHTML->exec() == QDialog::Accepted) {
         // A chosen file is opened as it is, not as a typed address.
         for (const QString &file : OpenDialogHTML->selectedFiles())
@@ -363,6 +370,12 @@ void TMainForm::WebBrowser1BeforeNavigate2(const QString &url)
     Visited.record(url);
     if (PromoteAddress) {
         PromoteAddress = false;
+        // The box's completer filters the whole list again for every row
+        // added, from the top, with the text it last completed; that text is
+        // usually found far down the list or nowhere. Emptied, it matches at
+        // once, so adding a row costs the same at any length of the list.
+        if (QCompleter *completer = ui->URLs->completer())
+            completer->setCompletionPrefix(QString());
         m_addressList->promote(url);
     }
     ui->URLs->setCurrentText(url);
