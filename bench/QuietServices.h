@@ -1,0 +1,83 @@
+#pragma once
+
+#include "desktop/DesktopLauncher.h"
+#include "engine/HtmlEngine.h"
+#include "mainwindow/MainServices.h"
+#include "speech/SpeechVoice.h"
+#include "sysinfo/ConnectionQuery.h"
+#include "sysinfo/SystemInfo.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Services for timing the window on its own: a voice that says nothing, a
+// connection and a machine that never change, a desktop that starts nothing.
+// None of them costs anything measurable, so what is timed is the window and
+// the engine it is given.
+
+class SilentVoice final : public SpeechVoice {
+public:
+    void SpeakPhrase(const QString &) override { }
+};
+
+class FixedConnection final : public ConnectionQuery {
+public:
+    ConnectionState query() override { return {true, INTERNET_CONNECTION_LAN}; }
+};
+
+class FixedSystem final : public SystemInfo {
+public:
+    QStringList localAddresses() override { return {QStringLiteral("192.0.2.7")}; }
+    OsVersionInfo osVersion() override { return {OsPlatform::Linux, QStringLiteral("Linux"), 6, 1, 0, QString()}; }
+};
+
+class IdleLauncher final : public DesktopLauncher {
+public:
+    void startProgram(const QString &, const QStringList &) override { }
+    void openUrl(const QUrl &) override { }
+    void searchFolder(const QString &) override { }
+};
+
+// An engine that loads nothing: navigations are raised by the benchmark
+// itself through BeforeNavigate2.
+class StubEngine final : public HtmlEngine {
+public:
+    ~StubEngine() override
+    {
+        if (m_view && !m_view->parent())
+            delete m_view;
+    }
+    QWidget *view() override { return m_view; }
+    void Navigate(const QString &) override { }
+    void Stop() override { }
+    void ExecWB(EngineCommand, ExecOption) override { }
+    int QueryStatusWB(EngineCommand) override { return CommandStatus::Supported; }
+    bool hasDocument() const override { return false; }
+    void findText(const QString &, bool, bool, std::function<void(bool)>) override { }
+    void pageSource(std::function<void(QString)>) override { }
+    void setZoom(const QString &, Done) override { }
+    void collectLinks(std::function<void(QStringList)>) override { }
+    void showFindDialog() override { }
+    void showPageSource() override { }
+
+private:
+    QPointer<QWidget> m_view = new QWidget;
+};
+
+// The quiet services around a given engine.
+struct QuietServices {
+    SilentVoice voice;
+    FixedConnection connection;
+    FixedSystem system;
+    IdleLauncher launcher;
+
+    MainServices with(HtmlEngine &engine) { return MainServices{engine, voice, connection, system, launcher}; }
+};
+
+// Settings with only the start page; every other one stays empty.
+inline MainSettings StartPageOnly(const QString &startPage)
+{
+    MainSettings settings;
+    settings.startPage = startPage;
+    return settings;
+}

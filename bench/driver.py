@@ -1,0 +1,839 @@
+#!/usr/bin/env python3
+"""Runs Vantreel's benchmarks on this machine and writes bench/RESULTS.md.
+
+bench/run.sh builds the programs and calls this. On its own it can only write
+the report again from a run's saved figures:
+    python3 bench/driver.py --report-from build-bench/bench-results.json \
+        --out bench/RESULTS.md --notes bench/FINDINGS.md Everything that compares two programs runs them side by side,
+interleaved (A B A B ...), and quotes medians and the ratio of the medians:
+the machines are shared and noisy, so an absolute time means little and a
+ratio measured in one sitting means a lot.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import queue
+import signal
+import statistics
+import struct
+import subprocess
+import threading
+import time
+import zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from pathlib import Path
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+# The scratch copy is either the tree with the proposed changes applied
+# ("proposed") or, once they are in the tree, the tree with them taken out
+# ("reverted"), so that before and after are always measured side by side.
+SCRATCH_NAME = {"proposed": "Vantreel, proposed", "reverted": "Vantreel, before the changes"}
+
+
+# --- the loopback server -----------------------------------------------------
+
+def png(width, height):
+    """A small opaque PNG, so the page's last element is a real image."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    rows = b"".join(b"\0" + bytes((40, 120, 200)) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+
+
+def start_page(links):
+    items = "\n".join(f'<li><a href="/article/{i}.html">Article number {i}</a></li>' for i in range(links))
+    return (f"<!doctype html><html><head><meta charset=\"utf-8\"><title>Start</title></head><body>"
+            f"<h1>Start</h1><ul>\n{items}\n</ul>"
+            f"<img src=\"/last.png\" width=\"64\" height=\"64\" alt=\"last\"></body></html>\n").encode()
+
+
+class LoopbackServer:
+    """Serves the start page and its closing image on 127.0.0.1, noting when
+    each request arrives on the same monotonic clock the driver uses for
+    process start."""
+
+    def __init__(self, port, links=300):
+        self.events = queue.Queue()
+        self.seen_before = []
+        self.page = start_page(links)
+        self.image = png(64, 64)
+        server = self
+
+        class Handler(BaseHTTPRequestHandler):
+            def do_GET(self):
+                arrived = time.monotonic()
+                path = self.path.split("?")[0]
+                server.events.put((path, arrived))
+                if path == "/start.html":
+                    self.reply(200, "text/html; charset=utf-8", server.page)
+                elif path == "/last.png":
+                    self.reply(200, "image/png", server.image)
+                else:
+                    self.reply(404, "text/plain", b"not here\n")
+
+            def reply(self, status, kind, body):
+                self.send_response(status)
+                self.send_header("Content-Type", kind)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        self.httpd.daemon_threads = True
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def drain(self):
+        while not self.events.empty():
+            self.events.get_nowait()
+
+    def wait_for(self, path, deadline):
+        while True:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return None
+            try:
+                seen, arrived = self.events.get(timeout=remaining)
+            except queue.Empty:
+                return None
+            if seen == path:
+                return arrived
+            self.seen_before.append((seen, arrived))
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+# --- processes -----------------------------------------------------------------
+
+def stat_fields(pid, task=None):
+    path = f"/proc/{pid}/task/{task}/stat" if task else f"/proc/{pid}/stat"
+    with open(path) as f:
+        text = f.read()
+    # The command name may hold spaces and parentheses: split after the last ')'.
+    return text[text.rindex(")") + 2:].split()
+
+
+def cpu_seconds(pid):
+    fields = stat_fields(pid)
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def thread_cpu(pid):
+    """Each thread's name and CPU seconds."""
+    result = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            fields = stat_fields(pid, task)
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                name = f.read().strip()
+        except OSError:
+            continue
+        result[task] = (name, (int(fields[11]) + int(fields[12])) / CLOCK_TICKS)
+    return result
+
+
+def descendants(root):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            parent = int(stat_fields(entry)[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(children.get(pid, []))
+    return found
+
+
+def memory_kib(pid):
+    """The smaps_rollup totals of a process, in KiB."""
+    totals = {}
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3 and parts[2] == "kB":
+                    totals[parts[0].rstrip(":")] = int(parts[1])
+    except OSError:
+        pass
+    totals["Uss"] = totals.get("Private_Clean", 0) + totals.get("Private_Dirty", 0)
+    return totals
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
+
+
+def stop(process, tree):
+    """Ends a process started here and whatever it started, by id."""
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+    for pid in tree:
+        if pid != process.pid:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+
+
+def engine_environment():
+    env = dict(os.environ)
+    env.update({
+        "QT_QPA_PLATFORM": "offscreen",
+        "QTWEBENGINE_CHROMIUM_FLAGS": "--disable-gpu",
+        "QT_QUICK_BACKEND": "software",
+    })
+    return env
+
+
+# --- 1, 2, 5: start-up and first load, memory, idle ---------------------------
+
+def tree_cpu_seconds(root):
+    total = 0.0
+    for pid in descendants(root):
+        try:
+            total += cpu_seconds(pid)
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def browser_run(command, server, log, memory=True, idle_seconds=None, timeout=90):
+    """Starts a browser and waits for the start page's last image to be asked
+    for; then, as asked, measures the process tree's memory 2 s after that and
+    the browser process's own CPU time over idle_seconds."""
+    server.drain()
+    server.seen_before = []
+    started = time.monotonic()
+    process = subprocess.Popen(command, env=engine_environment(), stdin=subprocess.DEVNULL,
+                               stdout=log, stderr=log, start_new_session=True)
+    tree = [process.pid]
+    try:
+        image = server.wait_for("/last.png", started + timeout)
+        if image is None:
+            return {"failed": "the start page's image was never asked for"}
+        page = next((t for p, t in server.seen_before if p == "/start.html"), None)
+        result = {"image_s": image - started, "page_s": (page - started) if page else None,
+                  "cpu_at_image_s": tree_cpu_seconds(process.pid)}
+        if memory:
+            time.sleep(max(0.0, image + 2.0 - time.monotonic()))
+            tree = descendants(process.pid)
+            usage = {pid: memory_kib(pid) for pid in tree}
+            for key in ("Pss", "Uss", "Pss_Anon", "Rss"):
+                result[key.lower() + "_kib"] = sum(m.get(key, 0) for m in usage.values())
+            result["pss_browser_kib"] = usage[process.pid].get("Pss", 0)
+            result["processes"] = sorted(((process_name(pid), m.get("Pss", 0)) for pid, m in usage.items()),
+                                         key=lambda item: -item[1])
+        if idle_seconds:
+            # The browser process's own CPU time, helpers left out.
+            time.sleep(max(0.0, image + 2.0 - time.monotonic()))
+            threads_before = thread_cpu(process.pid)
+            cpu_before = cpu_seconds(process.pid)
+            time.sleep(idle_seconds)
+            cpu_after = cpu_seconds(process.pid)
+            threads_after = thread_cpu(process.pid)
+            result["idle_cpu_s"] = cpu_after - cpu_before
+            busy = {}
+            for tid, (name, seconds) in threads_after.items():
+                spent = seconds - threads_before.get(tid, (name, 0.0))[1]
+                if spent > 0:
+                    busy[name] = busy.get(name, 0.0) + spent
+            result["idle_threads"] = sorted(busy.items(), key=lambda item: -item[1])
+        tree = descendants(process.pid)
+        return result
+    finally:
+        stop(process, tree)
+
+
+def startup_benchmark(args, server, page_area, log):
+    address = f"http://127.0.0.1:{args.port}/start.html"
+    programs = {"Vantreel": [str(args.build / "vantreel")]}
+    if args.fix_build:
+        programs[SCRATCH_NAME[args.fix_mode]] = [str(args.fix_build / "vantreel")]
+    programs["floor"] = [str(args.build / "bench" / "vantreel_floor"), address, str(page_area[0]), str(page_area[1])]
+    # One untimed run each: the first start after a build reads everything from disk.
+    for command in programs.values():
+        browser_run(command, server, log, memory=False)
+    runs = {name: [] for name in programs}
+    for i in range(args.runs):
+        for name, command in programs.items():
+            result = browser_run(command, server, log)
+            runs[name].append(result)
+            print(f"  start-up run {i + 1} {name}: {summarise_run(result)}", flush=True)
+    # Idle: the browser measured over args.idle_seconds, the floor beside it.
+    idle = {"Vantreel": [], "floor": []}
+    for i in range(args.idle_runs):
+        for name in idle:
+            result = browser_run(programs[name], server, log, memory=False, idle_seconds=args.idle_seconds)
+            idle[name].append(result)
+            print(f"  idle run {i + 1} {name}: {result.get('idle_cpu_s', result.get('failed'))}", flush=True)
+    return runs, idle
+
+
+def summarise_run(result):
+    if "failed" in result:
+        return result["failed"]
+    return (f"image at {result['image_s'] * 1000:.0f} ms, CPU {result['cpu_at_image_s']:.2f} s, "
+            f"PSS {result['pss_kib'] / 1024:.0f} MiB")
+
+
+# --- 3: all links on a page ---------------------------------------------------
+
+def links_run(build, links, log, label):
+    result = run_json([str(build / "bench" / "bench_links"), str(links), "2"], log, timeout=300)
+    print(f"  links ({label}): painted after {result['runs'][0]['painted_ms']:.0f} ms", flush=True)
+    return result
+
+
+def run_json(command, log, timeout, env=None):
+    completed = subprocess.run(command, env=env or engine_environment(), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=log, timeout=timeout, check=True)
+    return json.loads(completed.stdout.decode().strip().splitlines()[-1])
+
+
+# --- 4: history at scale --------------------------------------------------------
+
+def history_benchmark(build, log, benchmark_filter=None, repetitions=3):
+    command = [str(build / "bench" / "bench_history"), "--benchmark_format=json",
+               f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
+               "--benchmark_report_aggregates_only=true"]
+    if benchmark_filter:
+        command.append(f"--benchmark_filter={benchmark_filter}")
+    completed = subprocess.run(command, env=engine_environment(), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=log, timeout=900, check=True)
+    report = json.loads(completed.stdout)
+    per_navigation = {}
+    for entry in report["benchmarks"]:
+        if entry.get("aggregate_name") != "median":
+            continue
+        name = entry["run_name"].split("/")[0]
+        held = int(entry["held"])
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[entry["time_unit"]]
+        per_navigation[(name, held)] = entry["real_time"] * scale / entry["batch"]
+    return per_navigation
+
+
+# --- 6: speech ----------------------------------------------------------------
+
+def speech_benchmark(build, runs, log):
+    env = engine_environment()
+    env["ALSA_CONFIG_PATH"] = str(Path(__file__).resolve().parent.parent / "tests" / "data" / "alsa-null.conf")
+    results = {"voice": [], "first-sample": []}
+    for _ in range(runs):
+        for mode in results:
+            results[mode].append(run_json([str(build / "bench" / "bench_speech"), mode, "28"], log, 120, env))
+    return results
+
+
+# --- the report -------------------------------------------------------------------
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else float("nan")
+
+
+def spread(values):
+    values = [v for v in values if v is not None]
+    return f"{min(values):.3g}–{max(values):.3g}" if values else "–"
+
+
+def verdict(ok):
+    return "**met**" if ok else "**missed**"
+
+
+def machine_line():
+    model = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    memory = "?"
+    with open("/proc/meminfo") as f:
+        for line in f:
+            if line.startswith("MemTotal:"):
+                memory = f"{int(line.split()[1]) / 1024 / 1024:.1f} GiB"
+    load = os.getloadavg()
+    return (f"{os.cpu_count()} CPUs (nproc), {model}, {memory} memory, Linux {platform.release()}; "
+            f"load average at the end {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}")
+
+
+def paired_ratio(runs, name, other, key):
+    """The median of each round's ratio: rounds ran side by side, so each
+    ratio is taken under the same load."""
+    return median([a.get(key) / b.get(key) for a, b in zip(runs[name], runs[other])
+                   if a.get(key) and b.get(key)])
+
+
+def format_us(value):
+    if value != value:
+        return "–"
+    if value >= 1000:
+        return f"{value / 1000:.2f} ms"
+    return f"{value:.2f} µs"
+
+
+def write_report(args, data, out):
+    lines = []
+    add = lines.append
+    now = datetime.datetime.now().astimezone()
+    startup, idle = data["startup"], data["idle"]
+    fixed = data.get("fixed")
+    mode = getattr(args, "fix_mode", "proposed")
+    proposed = SCRATCH_NAME[mode] if SCRATCH_NAME[mode] in startup else None
+
+    def values(name, key, runs=startup):
+        return [r.get(key) for r in runs[name] if key in r]
+
+    def med(name, key, runs=startup):
+        return median(values(name, key, runs))
+
+    add("# Vantreel benchmark results")
+    add("")
+    add(f"Measured {now:%Y-%m-%d %H:%M %Z} on: {machine_line()}.")
+    add("")
+    add("Rerun from the repository root with `bash bench/run.sh`: it builds in Release (`build-bench/`), runs "
+        "every benchmark and writes this file again. The whole command took @TOTAL@; the Release build "
+        f"{args.build_seconds:.0f} s of it"
+        + (f", the scratch copy {'with the proposed changes' if mode == 'proposed' else 'without the changes'} "
+           f"{args.fix_build_seconds:.0f} s" if args.fix_build_seconds else "")
+        + ".")
+    add("")
+    add("The machine is shared with other builds and noisy: absolute times mean little. Whatever is compared "
+        "ran side by side, interleaved (A B A B ...), and the ratios are what to read.")
+    add("")
+
+    # Figures for the summary.
+    start_ratio = med("Vantreel", "image_s") / med("floor", "image_s")
+    start_paired = paired_ratio(startup, "Vantreel", "floor", "image_s")
+    pss_ratio = med("Vantreel", "pss_kib") / med("floor", "pss_kib")
+    links = data["links"]
+    first_painted = [r["runs"][0]["painted_ms"] for r in links]
+    again_painted = [r["runs"][1]["painted_ms"] for r in links if len(r["runs"]) > 1]
+    list_heap = median([r["list_heap"] for r in links])
+    history = data["history"]
+
+    def nav(name, held, source=history):
+        return source.get((name, held), float("nan"))
+
+    def ratio(name, source=history):
+        return nav(name, 100000, source) / nav(name, 1000, source)
+
+    speech = data["speech"]
+    warm_synth = [t for r in speech["voice"] for t in r["synthesize_ms"]]
+    cold_synth = [r["cold_synthesize_ms"] for r in speech["voice"]]
+    device = [t for r in speech["voice"] for t in r.get("device_setup_ms", [])[1:]]
+    device_cold = [r["device_setup_ms"][0] for r in speech["voice"] if r.get("device_setup_ms")]
+    warm_first = [t for r in speech["first-sample"] for t in r["first_sample_ms"]]
+    cold_first = [r["cold_first_sample_ms"] for r in speech["first-sample"]]
+    speak_warm = median(warm_synth) + median(device)
+    speak_cold = median(cold_synth) + median(device_cold)
+    idle_v = values("Vantreel", "idle_cpu_s", idle)
+    idle_f = values("floor", "idle_cpu_s", idle)
+
+    add("## Summary")
+    add("")
+    add("| # | What | As built | Goal | Verdict | "
+        + ("With the proposed changes" if mode == "proposed" else "Before the changes in `bench/proposed/`") + " |")
+    add("|---|---|---|---|---|---|")
+    after = "–"
+    if proposed:
+        fix_ratio = med(proposed, "image_s") / med("floor", "image_s")
+        after = f"{fix_ratio:.3f}× (paired {paired_ratio(startup, proposed, 'floor', 'image_s'):.3f}×)"
+    add(f"| 1 | Start-up to the start page's last image requested, Vantreel / floor | "
+        f"**{start_ratio:.3f}×** ({med('Vantreel', 'image_s') * 1000:.0f} / {med('floor', 'image_s') * 1000:.0f} ms; "
+        f"paired {start_paired:.3f}×) | ≤ 1.05× | {verdict(start_ratio <= 1.05)} | {after} |")
+    after = "–"
+    if proposed:
+        after = f"{med(proposed, 'pss_kib') / med('floor', 'pss_kib'):.3f}×"
+    add(f"| 2 | PSS of the process tree 2 s after that load, Vantreel / floor | **{pss_ratio:.3f}×** "
+        f"({med('Vantreel', 'pss_kib') / 1024:.0f} / {med('floor', 'pss_kib') / 1024:.0f} MiB; private memory "
+        f"{med('Vantreel', 'uss_kib') / med('floor', 'uss_kib'):.2f}×) | ≤ 1.05× | {verdict(pss_ratio <= 1.05)} | {after} |")
+    after = "–"
+    if fixed and fixed.get("links"):
+        after = f"{median([r['runs'][0]['painted_ms'] for r in fixed['links']]):.0f} ms"
+    add(f"| 3 | All links on a page of {args.links:,} links: command to list painted, first time | "
+        f"**{median(first_painted):.0f} ms** (again {median(again_painted):.0f} ms); the list holds "
+        f"{list_heap / 1e6:.1f} MB | ≤ 1000 ms | {verdict(median(first_painted) <= 1000)} | {after} |")
+    add(f"| 4 | History and address list, cost per navigation at 100,000 / at 1,000 addresses | new address "
+        f"**{ratio('NewAddresses<DataPath>'):.2f}×**, revisit among the last 100 **{ratio('RecentAddresses<DataPath>'):.2f}×**; "
+        f"revisit of any held address {ratio('AnyAddresses<DataPath>'):.2f}× (merely reading that address: "
+        f"{ratio('AnyAddresses<ReadOnly>'):.2f}×) | ≤ 2× | "
+        f"{verdict(max(ratio('NewAddresses<DataPath>'), ratio('RecentAddresses<DataPath>')) <= 2)}: no scan per navigation "
+        f"(see 4 on the revisit of any address) | – |")
+    after = "–"
+    if fixed and fixed.get("history"):
+        after = (f"new {ratio('NewAddresses<Window>', fixed['history']):.2f}×, "
+                 f"revisit {ratio('AnyAddresses<Window>', fixed['history']):.2f}×")
+    window_worst = max(ratio("NewAddresses<Window>"), ratio("AnyAddresses<Window>"))
+    add(f"| 4 | The same through the window's `BeforeNavigate2` handler | new address "
+        f"**{ratio('NewAddresses<Window>'):.1f}×** ({format_us(nav('NewAddresses<Window>', 100000))} a navigation at 100,000), "
+        f"revisit {ratio('AnyAddresses<Window>'):.2f}× | ≤ 2× | {verdict(window_worst <= 2)} | {after} |")
+    add(f"| 5 | CPU time of the browser process over {args.idle_seconds:.0f} s idle on a loaded page | "
+        f"**{median(idle_v):.2f} s** (floor {median(idle_f):.2f} s) | ≤ 0.05 s | {verdict(median(idle_v) <= 0.05)} | – |")
+    add(f"| 6 | `SpeakPhrase` to its first sample at the sound device | **{speak_warm:.1f} ms** warm, "
+        f"{speak_cold:.1f} ms cold | ≤ 100 ms | {verdict(max(speak_warm, speak_cold) <= 100)}, "
+        f"{100 / max(speak_warm, speak_cold):.0f}× under even cold | – |")
+    add("")
+
+    # 1 and 2.
+    names = list(startup)
+    add("## 1. Start-up and first load, against the floor")
+    add("")
+    add("From process start (the driver's `time.monotonic()` just before spawning) to the loopback server, a "
+        "thread of the driver on the same clock, seeing the request for the last element of the start page: "
+        f"an image after {args.page_links} links. Vantreel is built with "
+        f"`VANTREEL_START_PAGE=http://127.0.0.1:{args.port}/start.html`; the floor (`bench/FloorBrowser.cpp`: one "
+        "`QWebEngineView` in a window, loading one address, nothing else) is given the same address and a view the "
+        f"size of Vantreel's page area ({data['page_area'][0]}×{data['page_area'][1]}). One untimed run of each, then "
+        f"{args.runs} rounds, each running " + ", ".join(names) + " in turn. *Paired*: the median of each round's "
+        "own ratio. *CPU*: user + system time of the whole process tree when the image was requested.")
+    add("")
+    add("| | image requested, median | range | ratio to the floor | paired | page requested | CPU by then |")
+    add("|---|---|---|---|---|---|---|")
+    for name in names:
+        add(f"| {name} | {med(name, 'image_s') * 1000:.0f} ms | "
+            f"{spread([v * 1000 for v in values(name, 'image_s')])} ms | "
+            f"**{med(name, 'image_s') / med('floor', 'image_s'):.3f}×** | "
+            f"{paired_ratio(startup, name, 'floor', 'image_s'):.3f}× | {med(name, 'page_s') * 1000:.0f} ms | "
+            f"{med(name, 'cpu_at_image_s'):.2f} s |")
+    add("")
+    failures = [r["failed"] for v in startup.values() for r in v if "failed" in r]
+    if failures:
+        add(f"Failed runs: {len(failures)} ({failures[0]}).")
+        add("")
+    add("## 2. Memory")
+    add("")
+    add("Sum of `Pss` from `/proc/PID/smaps_rollup` over the browser and all its descendants (the "
+        "QtWebEngineProcess helpers), 2 s after the image request, in the same runs. PSS divides each shared "
+        "page among every process on the machine that maps it, so it moves with whatever else runs Qt "
+        "WebEngine at the time; the private memory (USS: `Private_Clean` + `Private_Dirty`) and `Pss_Anon` sums "
+        "do not, and are given beside it.")
+    add("")
+    add("| | PSS, whole tree | ratio | range | USS, whole tree | ratio | Pss_Anon, whole tree | PSS, browser process |")
+    add("|---|---|---|---|---|---|---|---|")
+    for name in names:
+        add(f"| {name} | {med(name, 'pss_kib') / 1024:.1f} MiB | **{med(name, 'pss_kib') / med('floor', 'pss_kib'):.3f}×** | "
+            f"{spread([v / 1024 for v in values(name, 'pss_kib')])} MiB | {med(name, 'uss_kib') / 1024:.1f} MiB | "
+            f"{med(name, 'uss_kib') / med('floor', 'uss_kib'):.3f}× | {med(name, 'pss_anon_kib') / 1024:.1f} MiB | "
+            f"{med(name, 'pss_browser_kib') / 1024:.1f} MiB |")
+    add("")
+    sample = next((r for r in startup["Vantreel"] if "processes" in r), None)
+    if sample:
+        add("One Vantreel run's tree (PSS): " + ", ".join(f"{n} {kib / 1024:.0f} MiB" for n, kib in sample["processes"]) + ".")
+        add("")
+
+    # 5.
+    add("## 5. Idle")
+    add("")
+    add(f"utime + stime of the browser process alone (helpers left out), from `/proc/PID/stat`, over "
+        f"{args.idle_seconds:.0f} s starting 2 s after the start page's image was requested, no input; "
+        f"{args.idle_runs} runs of each, interleaved. Resolution 10 ms.")
+    add("")
+    add("| | median | range |")
+    add("|---|---|---|")
+    add(f"| Vantreel | {median(idle_v):.3f} s | {spread(idle_v)} s |")
+    add(f"| floor | {median(idle_f):.3f} s | {spread(idle_f)} s |")
+    add("")
+    busiest = {}
+    for r in idle["Vantreel"]:
+        for name, seconds in r.get("idle_threads", []):
+            busiest[name] = busiest.get(name, 0.0) + seconds
+    if busiest:
+        add("Vantreel's threads that ran at all while idle, over all runs: "
+            + ", ".join(f"{n} {t:.2f} s" for n, t in sorted(busiest.items(), key=lambda item: -item[1])[:6]) + ".")
+    else:
+        add("No thread of Vantreel's process used a measurable tick while idle.")
+    add("")
+
+    # 3.
+    add(f"## 3. All links on a page of {args.links:,} links")
+    add("")
+    add("`bench/bench_links.cpp`: `TMainForm` with the real `WebEngineAdapter`, a silent voice, fixed connection "
+        f"and system services, showing a generated local page of {args.links:,} links "
+        f"({links[0]['page_bytes'] / 1e6:.1f} MB). The `AlllinksonPage1` action is triggered and the clock stops once "
+        "`ListBoxLinks` holds every link and its viewport has painted. One process per run, "
+        f"{len(links)} runs; in each the command runs twice: first as a person would meet it, then again (the "
+        "window then empties the full list first). Phases from the command, medians:")
+    add("")
+    add("| run | page answered | list emptied | rows added | paint begins | painted |")
+    add("|---|---|---|---|---|---|")
+    phase_keys = ("answered_ms", "emptied_ms", "rows_ms", "paint_begins_ms", "painted_ms")
+    for index, label in ((0, "first"), (1, "again")):
+        phases = [[r["runs"][index][key] for r in links if len(r["runs"]) > index] for key in phase_keys]
+        add(f"| {label} | " + " | ".join(f"{median(p):.0f} ms" for p in phases) + " |")
+    add("")
+    engine_only = [e["ms"] for r in links for e in r["engine_runs"]]
+    add(f"The engine alone, `collectLinks` with nothing behind it (after the runs above): {median(engine_only):.0f} ms. "
+        f"Loading the page took {median([r['load_ms'] for r in links]) / 1000:.1f} s (not timed).")
+    add("")
+    add(f"Memory: the filled list holds **{list_heap / 1e6:.1f} MB** of heap ({list_heap / args.links:.0f} bytes a "
+        "link): the `mallinfo2()` bytes in use that the process gets back when the list is emptied. The resident set "
+        f"grew by {median([r['runs'][0]['rss_delta'] for r in links]) / 1e6:.0f} MB over the first fill, the answer's "
+        "passing copies included.")
+    add("")
+
+    # 4.
+    add("## 4. History at scale")
+    add("")
+    add("`bench/bench_history.cpp`, Google Benchmark, medians of 3 repetitions run in random order. A navigation is "
+        "what the window does when the engine reports an address the user asked for: `VisitHistory::record`, then "
+        "`AddressList::promote`. 1,000, 10,000 or 100,000 distinct addresses are held in both beforehand. *New*: an "
+        "address not seen before (the list gains a row). *Revisit*: a held address picked at random among the last "
+        "100 or among all of them (the list moves it to the top). *Window*: the same reports sent through "
+        "`TMainForm`'s own `BeforeNavigate2` handler, with an engine that loads nothing, where the address box's "
+        "`QComboBox` and its completer show the list.")
+    add("")
+    add("| per navigation | 1,000 | 10,000 | 100,000 | 100,000 / 1,000 |")
+    add("|---|---|---|---|---|")
+    rows = (("NewAddresses<DataPath>", "new address"),
+            ("RecentAddresses<DataPath>", "revisit among the last 100"),
+            ("AnyAddresses<DataPath>", "revisit of any held address"),
+            ("AnyAddresses<ReadOnly>", "only reading (case-folding) that address, for scale"),
+            ("NewAddresses<Window>", "window: new address"),
+            ("AnyAddresses<Window>", "window: revisit of any held address"),
+            ("NewAddresses<WindowPrefixCleared>", "window: new address, completion prefix emptied first\*"),
+            ("AnyAddresses<WindowPrefixCleared>", "window: revisit, completion prefix emptied first\*"))
+    for name, label in rows:
+        row = [nav(name, held) for held in (1000, 10000, 100000)]
+        add(f"| {label} | " + " | ".join(format_us(v) for v in row) + f" | **{row[2] / row[0]:.2f}×** |")
+    add("")
+    add("\* the change `address-box-completer.patch` makes, done from outside the window "
+        "(`QCompleter::setCompletionPrefix(QString())` before each navigation)"
+        + (": the tree makes it itself now, so these rows should read as the two above." if mode == "reverted" else "."))
+    add("")
+
+    # 6.
+    add("## 6. Speech latency")
+    add("")
+    add(f"`bench/bench_speech.cpp`: the phrases the program says, 28 timed after 3 warm-up calls, in "
+        f"{len(speech['voice'])} processes for each mode, ALSA on the null device. `SpeakPhrase` synthesises the "
+        "whole phrase into memory, then opens the device and plays it, so its first sample reaches the device once "
+        "`synthesize()` has returned and the device is set up. *Cold*: the first call in a process, which starts "
+        "the synthesiser and loads the voice.")
+    add("")
+    add("| | warm, median | range | cold, median |")
+    add("|---|---|---|---|")
+    add(f"| `EspeakVoice::synthesize` returns | {median(warm_synth):.2f} ms | {spread(warm_synth)} ms | {median(cold_synth):.1f} ms |")
+    add(f"| the device opened and set up (`PlayOnDefaultDevice` with one sample) | {median(device):.2f} ms | "
+        f"{spread(device)} ms | {median(device_cold):.1f} ms |")
+    add(f"| **`SpeakPhrase` to its first sample at the device** (the two together) | **{speak_warm:.2f} ms** | | **{speak_cold:.1f} ms** |")
+    add(f"| the synthesiser's first sample (the same calls timed in espeak-ng's callback) | {median(warm_first):.2f} ms | "
+        f"{spread(warm_first)} ms | {median(cold_first):.1f} ms |")
+    add("")
+    audio = [a for r in speech["voice"] for a in r["audio_ms"]]
+    add(f"The phrases last {min(audio) / 1000:.1f}–{max(audio) / 1000:.1f} s; synthesis runs about "
+        f"{median(audio) / median(warm_synth):.0f} times faster than they play.")
+    add("")
+
+    if fixed:
+        write_fix_section(add, args, data)
+    if args.notes:
+        add(args.notes)
+        add("")
+    out.write_text("\n".join(lines).replace("@TOTAL@", args.total_seconds_placeholder))
+
+
+def write_fix_section(add, args, data):
+    fixed = data["fixed"]
+    startup = data["startup"]
+    mode = getattr(args, "fix_mode", "proposed")
+    scratch = SCRATCH_NAME[mode]
+    # Before and after, whichever of them the scratch copy is.
+    if mode == "proposed":
+        before = {"name": "Vantreel", "links": data["links"], "history": data["history"]}
+        after = {"name": scratch, "links": fixed.get("links"), "history": fixed.get("history")}
+        labels = ("as built", "with the changes")
+        add("## Before and after the proposed changes")
+        add("")
+        add("`bench/run.sh` copies the tree to `build-bench-fix/src`, applies each patch in `bench/proposed/` that "
+            "applies, builds the copy in Release and runs the benchmarks the patches touch against it, "
+            "interleaved with the tree as it stands.")
+    else:
+        before = {"name": scratch, "links": fixed.get("links"), "history": fixed.get("history")}
+        after = {"name": "Vantreel", "links": data["links"], "history": data["history"]}
+        labels = ("before the changes", "as built, with them")
+        add("## Before and after the changes in `bench/proposed/`")
+        add("")
+        add("The patches in `bench/proposed/` are in the tree. `bench/run.sh` copies the tree to "
+            "`build-bench-fix/src`, takes them out of the copy again, builds it in Release and runs the benchmarks "
+            "they touch against it, interleaved with the tree as it stands: the figures before the changes, "
+            "measured beside those after.")
+    add("")
+    add(("Applied to the copy: " if mode == "proposed" else "Taken out of the copy: ")
+        + (", ".join(f"`{p}`" for p in fixed["applied"]) or "none") + "."
+        + (" Left out of the comparison (no longer applying, or already in the tree): "
+           + ", ".join(f"`{p}`" for p in fixed["skipped"]) + "."
+           if fixed["skipped"] else ""))
+    add("")
+    add(f"| | {labels[0]} | {labels[1]} | after / before |")
+    add("|---|---|---|---|")
+    if scratch in startup:
+        for key, label, scale, unit in (("image_s", "start-up to the image request", 1000, "ms"),
+                                        ("cpu_at_image_s", "CPU of the tree by then", 1000, "ms"),
+                                        ("pss_kib", "PSS of the tree", 1 / 1024, "MiB")):
+            b = median([r.get(key) for r in startup[before["name"]]])
+            a = median([r.get(key) for r in startup[after["name"]]])
+            floor = median([r.get(key) for r in startup["floor"]])
+            add(f"| {label} (floor {floor * scale:.0f} {unit}) | {b * scale:.0f} {unit} = {b / floor:.3f}× the floor | "
+                f"{a * scale:.0f} {unit} = **{a / floor:.3f}×** the floor | {a / b:.3f}× |")
+    if before["links"] and after["links"]:
+        for index, label in ((0, "all links, first time"), (1, "all links, again")):
+            b = median([r["runs"][index]["painted_ms"] for r in before["links"]])
+            a = median([r["runs"][index]["painted_ms"] for r in after["links"]])
+            add(f"| {label} | {b:.0f} ms | **{a:.0f} ms** | {a / b:.2f}× |")
+        b = median([e["ms"] for r in before["links"] for e in r["engine_runs"]])
+        a = median([e["ms"] for r in after["links"] for e in r["engine_runs"]])
+        add(f"| all links, the engine's answer alone | {b:.0f} ms | {a:.0f} ms | {a / b:.2f}× |")
+    if before["history"] and after["history"]:
+        nan = float("nan")
+        for name, label in (("NewAddresses<Window>", "window handler, new address"),
+                            ("AnyAddresses<Window>", "window handler, revisit")):
+            for held in (1000, 100000):
+                b = before["history"].get((name, held), nan)
+                a = after["history"].get((name, held), nan)
+                add(f"| {label}, {held:,} held | {format_us(b)} | **{format_us(a)}** | {a / b:.2f}× |")
+            b = before["history"].get((name, 100000), nan) / before["history"].get((name, 1000), nan)
+            a = after["history"].get((name, 100000), nan) / after["history"].get((name, 1000), nan)
+            add(f"| {label}: 100,000 / 1,000 | {b:.2f}× | **{a:.2f}×** | |")
+    add("")
+
+
+def history_to_json(history):
+    return {f"{name}/{held}": cost for (name, held), cost in history.items()}
+
+
+def history_from_json(saved):
+    return {(key.rsplit("/", 1)[0], int(key.rsplit("/", 1)[1])): cost for key, cost in saved.items()}
+
+
+def report_from(path, args):
+    """Writes the report again from a run's saved figures."""
+    data = json.loads(Path(path).read_text())
+    for key, value in data.pop("args").items():
+        setattr(args, key, value)
+    data["history"] = history_from_json(data["history"])
+    if "fixed" in data:
+        data["fixed"]["history"] = history_from_json(data["fixed"].get("history", {}))
+    write_report(args, data, args.out)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", type=Path)
+    parser.add_argument("--fix-build", type=Path)
+    parser.add_argument("--fix-mode", choices=sorted(SCRATCH_NAME), default="proposed")
+    parser.add_argument("--applied", default="")
+    parser.add_argument("--skipped", default="")
+    parser.add_argument("--port", type=int)
+    parser.add_argument("--out", type=Path, required=True)
+    parser.add_argument("--build-seconds", type=float, default=0)
+    parser.add_argument("--fix-build-seconds", type=float, default=0)
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--idle-seconds", type=float, default=10)
+    parser.add_argument("--idle-runs", type=int, default=3)
+    parser.add_argument("--links", type=int, default=100000)
+    parser.add_argument("--links-runs", type=int, default=5)
+    parser.add_argument("--page-links", type=int, default=300)
+    parser.add_argument("--notes", type=Path)
+    parser.add_argument("--log", type=Path)
+    parser.add_argument("--report-from", type=Path, help="rewrite the report from a run's bench-results.json")
+    parser.add_argument("--total", default="@TOTAL@")
+    args = parser.parse_args()
+    args.total_seconds_placeholder = args.total
+    args.notes = args.notes.read_text().strip() if args.notes and args.notes.exists() else ""
+    if args.report_from:
+        report_from(args.report_from, args)
+        return
+
+    settings = (args.build / "generated" / "BuildSettings.h").read_text()
+    expected = f"http://127.0.0.1:{args.port}/start.html"
+    if expected not in settings:
+        raise SystemExit(f"{args.build} was not built with the start page {expected}")
+
+    data = {}
+    with open(args.log, "ab") as log:
+        print("3. All links on a page", flush=True)
+        data["links"] = []
+        fixed_links = []
+        for i in range(args.links_runs):
+            data["links"].append(links_run(args.build, args.links, log, f"run {i + 1}, as built"))
+            if args.fix_build:
+                fixed_links.append(links_run(args.fix_build, args.links, log, f"run {i + 1}, scratch copy"))
+        data["page_area"] = data["links"][0]["page_area"]
+
+        print("1, 2, 5. Start-up, memory and idle, against the floor", flush=True)
+        server = LoopbackServer(args.port, args.page_links)
+        try:
+            data["startup"], data["idle"] = startup_benchmark(args, server, data["page_area"], log)
+        finally:
+            server.close()
+
+        print("4. History at scale", flush=True)
+        data["history"] = history_benchmark(args.build, log)
+        if args.fix_build:
+            fixed_history = history_benchmark(args.fix_build, log, benchmark_filter="Window>")
+
+        print("6. Speech latency", flush=True)
+        data["speech"] = speech_benchmark(args.build, 5, log)
+
+    if args.fix_build:
+        data["fixed"] = {
+            "applied": [p for p in args.applied.split() if p],
+            "skipped": [p for p in args.skipped.split() if p],
+            "links": fixed_links,
+            "history": fixed_history,
+        }
+    # The raw figures, for anyone who wants more than the report shows, and
+    # for --report-from.
+    saved = dict(data)
+    saved["history"] = history_to_json(data["history"])
+    if "fixed" in data:
+        saved["fixed"] = dict(data["fixed"], history=history_to_json(data["fixed"].get("history", {})))
+    saved["args"] = {"build_seconds": args.build_seconds, "fix_build_seconds": args.fix_build_seconds,
+                     "fix_mode": args.fix_mode,
+                     "port": args.port, "runs": args.runs, "idle_seconds": args.idle_seconds,
+                     "idle_runs": args.idle_runs,
+                     "links": args.links, "page_links": args.page_links}
+    (args.build / "bench-results.json").write_text(json.dumps(saved, indent=1))
+    write_report(args, data, args.out)
+
+
+if __name__ == "__main__":
+    main()
