@@ -80,12 +80,15 @@ class LoopbackServer:
                     self.reply(404, "text/plain", b"not here\n")
 
             def reply(self, status, kind, body):
-                self.send_response(status)
-                self.send_header("Content-Type", kind)
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
+                try:
+                    self.send_response(status)
+                    self.send_header("Content-Type", kind)
+                    self.send_header("Content-Length", str(len(body)))
+                    self.send_header("Cache-Control", "no-store")
+                    self.end_headers()
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the browser was ended while asking
 
             def log_message(self, *args):
                 pass
@@ -426,7 +429,7 @@ def write_report(args, data, out):
 
     add("# Vantreel benchmark results")
     add("")
-    add(f"Measured {now:%Y-%m-%d %H:%M %Z} on: {machine_line()}.")
+    add(getattr(args, "measured", None) or f"Measured {now:%Y-%m-%d %H:%M %Z} on: {machine_line()}.")
     add("")
     add("Rerun from the repository root with `bash bench/run.sh`: it builds in Release (`build-bench/`), runs "
         "every benchmark and writes this file again. The whole command took @TOTAL@; the Release build "
@@ -439,10 +442,12 @@ def write_report(args, data, out):
         "ran side by side, interleaved (A B A B ...), and the ratios are what to read.")
     add("")
 
-    # Figures for the summary.
-    start_ratio = med("Vantreel", "image_s") / med("floor", "image_s")
-    start_paired = paired_ratio(startup, "Vantreel", "floor", "image_s")
-    pss_ratio = med("Vantreel", "pss_kib") / med("floor", "pss_kib")
+    # Figures for the summary: each round's own ratio, then their median (the
+    # rounds ran side by side, so each ratio is taken under one load).
+    start_ratio = paired_ratio(startup, "Vantreel", "floor", "image_s")
+    start_of_medians = med("Vantreel", "image_s") / med("floor", "image_s")
+    pss_ratio = paired_ratio(startup, "Vantreel", "floor", "pss_kib")
+    pss_of_medians = med("Vantreel", "pss_kib") / med("floor", "pss_kib")
     links = data["links"]
     first_painted = [r["runs"][0]["painted_ms"] for r in links]
     again_painted = [r["runs"][1]["painted_ms"] for r in links if len(r["runs"]) > 1]
@@ -474,17 +479,20 @@ def write_report(args, data, out):
     add("|---|---|---|---|---|---|")
     after = "–"
     if proposed:
-        fix_ratio = med(proposed, "image_s") / med("floor", "image_s")
-        after = f"{fix_ratio:.3f}× (paired {paired_ratio(startup, proposed, 'floor', 'image_s'):.3f}×)"
-    add(f"| 1 | Start-up to the start page's last image requested, Vantreel / floor | "
-        f"**{start_ratio:.3f}×** ({med('Vantreel', 'image_s') * 1000:.0f} / {med('floor', 'image_s') * 1000:.0f} ms; "
-        f"paired {start_paired:.3f}×) | ≤ 1.05× | {verdict(start_ratio <= 1.05)} | {after} |")
+        after = (f"{paired_ratio(startup, proposed, 'floor', 'image_s'):.3f}× "
+                 f"(medians {med(proposed, 'image_s') / med('floor', 'image_s'):.3f}×)")
+    add(f"| 1 | Start-up to the start page's last image requested, Vantreel / floor, median of the rounds' ratios | "
+        f"**{start_ratio:.3f}×** (ratio of the medians {start_of_medians:.3f}×: "
+        f"{med('Vantreel', 'image_s') * 1000:.0f} / {med('floor', 'image_s') * 1000:.0f} ms) | ≤ 1.05× | "
+        f"{verdict(start_ratio <= 1.05)} | {after} |")
     after = "–"
     if proposed:
-        after = f"{med(proposed, 'pss_kib') / med('floor', 'pss_kib'):.3f}×"
-    add(f"| 2 | PSS of the process tree 2 s after that load, Vantreel / floor | **{pss_ratio:.3f}×** "
-        f"({med('Vantreel', 'pss_kib') / 1024:.0f} / {med('floor', 'pss_kib') / 1024:.0f} MiB; private memory "
-        f"{med('Vantreel', 'uss_kib') / med('floor', 'uss_kib'):.2f}×) | ≤ 1.05× | {verdict(pss_ratio <= 1.05)} | {after} |")
+        after = (f"{paired_ratio(startup, proposed, 'floor', 'pss_kib'):.3f}× "
+                 f"(medians {med(proposed, 'pss_kib') / med('floor', 'pss_kib'):.3f}×)")
+    add(f"| 2 | PSS of the process tree 2 s after that load, Vantreel / floor, median of the rounds' ratios | "
+        f"**{pss_ratio:.3f}×** (ratio of the medians {pss_of_medians:.3f}×: "
+        f"{med('Vantreel', 'pss_kib') / 1024:.0f} / {med('floor', 'pss_kib') / 1024:.0f} MiB; anonymous memory "
+        f"{paired_ratio(startup, 'Vantreel', 'floor', 'pss_anon_kib'):.3f}×) | ≤ 1.05× | {verdict(pss_ratio <= 1.05)} | {after} |")
     after = "–"
     if fixed and fixed.get("links"):
         after = f"{median([r['runs'][0]['painted_ms'] for r in fixed['links']]):.0f} ms"
@@ -522,16 +530,17 @@ def write_report(args, data, out):
         f"`VANTREEL_START_PAGE=http://127.0.0.1:{args.port}/start.html`; the floor (`bench/FloorBrowser.cpp`: one "
         "`QWebEngineView` in a window, loading one address, nothing else) is given the same address and a view the "
         f"size of Vantreel's page area ({data['page_area'][0]}×{data['page_area'][1]}). One untimed run of each, then "
-        f"{args.runs} rounds, each running " + ", ".join(names) + " in turn. *Paired*: the median of each round's "
-        "own ratio. *CPU*: user + system time of the whole process tree when the image was requested.")
+        f"{args.runs} rounds, each running " + "; ".join(names) + " in turn. *Paired*: the median of the rounds' own "
+        "ratios, the figure to read, since the load on the machine drifts between rounds far more than within one. "
+        "*CPU*: user + system time of the whole process tree when the image was requested.")
     add("")
-    add("| | image requested, median | range | ratio to the floor | paired | page requested | CPU by then |")
+    add("| | image requested, median | range | ratio to the floor, paired | ratio of the medians | page requested | CPU by then |")
     add("|---|---|---|---|---|---|---|")
     for name in names:
         add(f"| {name} | {med(name, 'image_s') * 1000:.0f} ms | "
             f"{spread([v * 1000 for v in values(name, 'image_s')])} ms | "
-            f"**{med(name, 'image_s') / med('floor', 'image_s'):.3f}×** | "
-            f"{paired_ratio(startup, name, 'floor', 'image_s'):.3f}× | {med(name, 'page_s') * 1000:.0f} ms | "
+            f"**{paired_ratio(startup, name, 'floor', 'image_s'):.3f}×** | "
+            f"{med(name, 'image_s') / med('floor', 'image_s'):.3f}× | {med(name, 'page_s') * 1000:.0f} ms | "
             f"{med(name, 'cpu_at_image_s'):.2f} s |")
     add("")
     failures = [r["failed"] for v in startup.values() for r in v if "failed" in r]
@@ -546,13 +555,13 @@ def write_report(args, data, out):
         "WebEngine at the time; the private memory (USS: `Private_Clean` + `Private_Dirty`) and `Pss_Anon` sums "
         "do not, and are given beside it.")
     add("")
-    add("| | PSS, whole tree | ratio | range | USS, whole tree | ratio | Pss_Anon, whole tree | PSS, browser process |")
-    add("|---|---|---|---|---|---|---|---|")
+    add("| | PSS, whole tree, median | range | ratio, paired | USS, whole tree | ratio, paired | Pss_Anon, whole tree | ratio, paired | PSS, browser process |")
+    add("|---|---|---|---|---|---|---|---|---|")
     for name in names:
-        add(f"| {name} | {med(name, 'pss_kib') / 1024:.1f} MiB | **{med(name, 'pss_kib') / med('floor', 'pss_kib'):.3f}×** | "
-            f"{spread([v / 1024 for v in values(name, 'pss_kib')])} MiB | {med(name, 'uss_kib') / 1024:.1f} MiB | "
-            f"{med(name, 'uss_kib') / med('floor', 'uss_kib'):.3f}× | {med(name, 'pss_anon_kib') / 1024:.1f} MiB | "
-            f"{med(name, 'pss_browser_kib') / 1024:.1f} MiB |")
+        add(f"| {name} | {med(name, 'pss_kib') / 1024:.1f} MiB | {spread([v / 1024 for v in values(name, 'pss_kib')])} MiB | "
+            f"**{paired_ratio(startup, name, 'floor', 'pss_kib'):.3f}×** | {med(name, 'uss_kib') / 1024:.1f} MiB | "
+            f"{paired_ratio(startup, name, 'floor', 'uss_kib'):.3f}× | {med(name, 'pss_anon_kib') / 1024:.1f} MiB | "
+            f"{paired_ratio(startup, name, 'floor', 'pss_anon_kib'):.3f}× | {med(name, 'pss_browser_kib') / 1024:.1f} MiB |")
     add("")
     sample = next((r for r in startup["Vantreel"] if "processes" in r), None)
     if sample:
@@ -576,7 +585,8 @@ def write_report(args, data, out):
         for name, seconds in r.get("idle_threads", []):
             busiest[name] = busiest.get(name, 0.0) + seconds
     if busiest:
-        add("Vantreel's threads that ran at all while idle, over all runs: "
+        add("Vantreel's threads that ran at all while idle, over all runs (each thread's own ticks, rounded apart "
+            "from the process's): "
             + ", ".join(f"{n} {t:.2f} s" for n, t in sorted(busiest.items(), key=lambda item: -item[1])[:6]) + ".")
     else:
         add("No thread of Vantreel's process used a measurable tick while idle.")
@@ -710,17 +720,24 @@ def write_fix_section(add, args, data):
                                         ("pss_kib", "PSS of the tree", 1 / 1024, "MiB")):
             b = median([r.get(key) for r in startup[before["name"]]])
             a = median([r.get(key) for r in startup[after["name"]]])
-            floor = median([r.get(key) for r in startup["floor"]])
-            add(f"| {label} (floor {floor * scale:.0f} {unit}) | {b * scale:.0f} {unit} = {b / floor:.3f}× the floor | "
-                f"{a * scale:.0f} {unit} = **{a / floor:.3f}×** the floor | {a / b:.3f}× |")
+            add(f"| {label}, median; paired ratio to the floor | {b * scale:.0f} {unit}; "
+                f"{paired_ratio(startup, before['name'], 'floor', key):.3f}× | {a * scale:.0f} {unit}; "
+                f"**{paired_ratio(startup, after['name'], 'floor', key):.3f}×** | "
+                f"{paired_ratio(startup, after['name'], before['name'], key):.3f}× |")
     if before["links"] and after["links"]:
+        # The runs alternated, so each pair ran under one load: the ratio is
+        # the median of the pairs' own ratios.
+        def pairs(pick):
+            return median([pick(a) / pick(b) for a, b in zip(after["links"], before["links"])])
         for index, label in ((0, "all links, first time"), (1, "all links, again")):
             b = median([r["runs"][index]["painted_ms"] for r in before["links"]])
             a = median([r["runs"][index]["painted_ms"] for r in after["links"]])
-            add(f"| {label} | {b:.0f} ms | **{a:.0f} ms** | {a / b:.2f}× |")
-        b = median([e["ms"] for r in before["links"] for e in r["engine_runs"]])
-        a = median([e["ms"] for r in after["links"] for e in r["engine_runs"]])
-        add(f"| all links, the engine's answer alone | {b:.0f} ms | {a:.0f} ms | {a / b:.2f}× |")
+            add(f"| {label}, median | {b:.0f} ms | **{a:.0f} ms** | "
+                f"{pairs(lambda r: r['runs'][index]['painted_ms']):.2f}× (paired) |")
+        b = median([r["engine_runs"][0]["ms"] for r in before["links"]])
+        a = median([r["engine_runs"][0]["ms"] for r in after["links"]])
+        add(f"| all links, the engine's answer alone, median | {b:.0f} ms | {a:.0f} ms | "
+            f"{pairs(lambda r: r['engine_runs'][0]['ms']):.2f}× (paired) |")
     if before["history"] and after["history"]:
         nan = float("nan")
         for name, label in (("NewAddresses<Window>", "window handler, new address"),
@@ -765,7 +782,7 @@ def main():
     parser.add_argument("--out", type=Path, required=True)
     parser.add_argument("--build-seconds", type=float, default=0)
     parser.add_argument("--fix-build-seconds", type=float, default=0)
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--idle-seconds", type=float, default=10)
     parser.add_argument("--idle-runs", type=int, default=3)
     parser.add_argument("--links", type=int, default=100000)
@@ -826,7 +843,9 @@ def main():
     saved["history"] = history_to_json(data["history"])
     if "fixed" in data:
         saved["fixed"] = dict(data["fixed"], history=history_to_json(data["fixed"].get("history", {})))
-    saved["args"] = {"build_seconds": args.build_seconds, "fix_build_seconds": args.fix_build_seconds,
+    now = datetime.datetime.now().astimezone()
+    saved["args"] = {"measured": f"Measured {now:%Y-%m-%d %H:%M %Z} on: {machine_line()}.",
+                     "build_seconds": args.build_seconds, "fix_build_seconds": args.fix_build_seconds,
                      "fix_mode": args.fix_mode,
                      "port": args.port, "runs": args.runs, "idle_seconds": args.idle_seconds,
                      "idle_runs": args.idle_runs,
