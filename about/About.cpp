@@ -2,9 +2,9 @@
 
 #include "ui_About.h"
 
-#include "app/ErrorBox.h"
+#include "common/ErrorBox.h"
 #include "desktop/DesktopLauncher.h"
-#include "mainwindow/WindowActivation.h"
+#include "common/WindowActivation.h"
 #include "speech/SpeechVoice.h"
 
 #include <QIcon>

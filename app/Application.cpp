@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/ErrorBox.h"
+#include "common/ErrorBox.h"
 
 #include <QIcon>
 

@@ -1,6 +1,6 @@
 #include "engine/PagePrinter.h"
 
-#include "app/VantreelError.h"
+#include "common/VantreelError.h"
 
 #include <QEventLoop>
 #include <QPageSetupDialog>

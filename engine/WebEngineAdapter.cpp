@@ -1,6 +1,6 @@
 #include "engine/WebEngineAdapter.h"
 
-#include "app/VantreelError.h"
+#include "common/VantreelError.h"
 #include "engine/AddressToUrl.h"
 #include "engine/EnginePage.h"
 #include "engine/FindDialog.h"

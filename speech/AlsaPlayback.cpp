@@ -1,6 +1,6 @@
 #include "speech/AlsaPlayback.h"
 
-#include "app/VantreelError.h"
+#include "common/VantreelError.h"
 
 #include <alsa/asoundlib.h>
 

@@ -1,6 +1,6 @@
 #include "speech/EspeakVoice.h"
 
-#include "app/VantreelError.h"
+#include "common/VantreelError.h"
 #include "speech/AlsaPlayback.h"
 
 #include <espeak-ng/espeak_ng.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/VantreelError.h"
+#include "common/VantreelError.h"
 #include "speech/SpeechVoice.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "LoopbackServer.h"
 #include "TestApplication.h"
 
-#include "app/VantreelError.h"
+#include "common/VantreelError.h"
 #include "engine/WebEngineAdapter.h"
 
 #include <QApplication>

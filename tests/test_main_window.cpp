@@ -2,7 +2,7 @@
 #include "WindowFixture.h"
 
 #include "mainwindow/Main.h"
-#include "mainwindow/WindowActivation.h"
+#include "common/WindowActivation.h"
 
 #include <QAction>
 #include <QComboBox>

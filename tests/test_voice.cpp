@@ -1,6 +1,6 @@
 #include "TestApplication.h"
 
-#include "app/VantreelError.h"
+#include "common/VantreelError.h"
 #include "speech/EspeakVoice.h"
 
 #include <algorithm>

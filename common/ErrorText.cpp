@@ -1,4 +1,4 @@
-#include "app/ErrorText.h"
+#include "common/ErrorText.h"
 
 QString ErrorBoxText(const QString &errorText)
 {

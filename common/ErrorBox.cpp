@@ -1,7 +1,7 @@
-#include "app/ErrorBox.h"
+#include "common/ErrorBox.h"
 
-#include "app/ErrorText.h"
-#include "app/VantreelError.h"
+#include "common/ErrorText.h"
+#include "common/VantreelError.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "mainwindow/WindowActivation.h"
+#include "common/WindowActivation.h"
 
 #include <QApplication>
 #include <QEvent>
