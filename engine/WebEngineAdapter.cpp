@@ -3,11 +3,11 @@
 #include "common/VantreelError.h"
 #include "engine/AddressToUrl.h"
 #include "engine/EnginePage.h"
-#include "engine/FindDialog.h"
-#include "engine/PagePrinter.h"
+#include "pagetools/FindDialog.h"
+#include "pagetools/PagePrinter.h"
 #include "engine/PageProperties.h"
-#include "engine/PagePropertiesDialog.h"
-#include "engine/PageSourceWindow.h"
+#include "pagetools/PagePropertiesDialog.h"
+#include "pagetools/PageSourceWindow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "engine/PageSourceWindow.h"
+#include "pagetools/PageSourceWindow.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "engine/PagePrinter.h"
+#include "pagetools/PagePrinter.h"
 
 #include "common/VantreelError.h"
 

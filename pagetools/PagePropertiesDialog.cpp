@@ -1,4 +1,4 @@
-#include "engine/PagePropertiesDialog.h"
+#include "pagetools/PagePropertiesDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "engine/FindDialog.h"
+#include "pagetools/FindDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
