@@ -38,12 +38,12 @@ int main(int, char **argv)
     char *args[] = {argv[0], nullptr};
     Application app(argc, args);
 
-    WebEngineAdapter engine;
     EspeakVoice voice;
     LinuxConnectionQuery connection;
     LinuxSystemInfo system;
     LinuxDesktopLauncher launcher(QString::fromUtf8(BuildSettings::FolderSearch));
-    TMainForm window(MainServices{engine, voice, connection, system, launcher}, BuildTimeSettings());
+    TMainForm window(std::make_unique<WebEngineAdapter>(), MainServices{voice, connection, system, launcher},
+        BuildTimeSettings());
     window.show();
     return app.exec();
 }

@@ -4,14 +4,35 @@
 
 #include <QMetaObject>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 
 #include <utility>
 
-EnginePage::EnginePage(QObject *parent)
-    : QWebEnginePage(parent)
+namespace {
+
+// Addresses the engine treats as orders to its page process (crash, hang,
+// kill) rather than as pages: loading one again would only repeat the order.
+bool isEngineDebugAddress(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("chrome") || url.scheme() == QLatin1String("chrome-debug");
+}
+
+} // namespace
+
+template <typename Emission> void EnginePage::emitLater(Emission emission)
+{
+    // Listeners update the window, and nothing of ours may run inside the
+    // engine's own callback. Queued, the signals also keep their order.
+    QMetaObject::invokeMethod(this, std::move(emission), Qt::QueuedConnection);
+}
+
+EnginePage::EnginePage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
 {
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
         [this](RenderProcessTerminationStatus status, int) { renderProcessEnded(status); });
+    connect(this, &QWebEnginePage::loadingChanged, this, &EnginePage::loadingChanged);
+    connect(this, &QWebEnginePage::urlChanged, this, &EnginePage::addressChanged);
 }
 
 EnginePage::~EnginePage()
@@ -45,11 +66,43 @@ bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     ++m_navigations;
     m_crashedAddress.clear();
     m_crashRetry.navigationStarted();
-    // Report after returning: listeners update the window, and nothing of
-    // ours may run inside the engine's own callback.
-    QMetaObject::invokeMethod(
-        this, [this, url] { emit navigationRequested(url); }, Qt::QueuedConnection);
+    m_reportedPending = true;
+    emitLater([this, url] { emit navigationRequested(url); });
     return true;
+}
+
+
+void EnginePage::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_loading = true;
+        m_loadCommitted = false;
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // Loading the address on screen again commits without changing it;
+        // an error page is a page shown for the address that failed.
+        if (!m_loadCommitted)
+            addressChanged(url());
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Stopped before anything was shown: the page on screen stays.
+        if (!m_loadCommitted && std::exchange(m_reportedPending, false))
+            emitLater([this] { emit dropped(); });
+        break;
+    }
+    m_loading = false;
+}
+
+void EnginePage::addressChanged(const QUrl &url)
+{
+    // The crash page stands in for the address it names.
+    const QUrl shown = m_crashedAddress.isEmpty() ? url : m_crashedAddress;
+    if (m_loading)
+        m_loadCommitted = true;
+    m_reportedPending = false;
+    emitLater([this, shown] { emit committed(shown); });
 }
 
 QUrl EnginePage::pageAddress() const
@@ -72,7 +125,7 @@ void EnginePage::renderProcessEnded(RenderProcessTerminationStatus status)
         return;
 
     const QUrl address = pageAddress();
-    const bool retry = m_crashRetry.retryAfterCrash();
+    const bool retry = m_crashRetry.retryAfterCrash() && !isEngineDebugAddress(address);
     // Not from inside the engine's own signal.
     QTimer::singleShot(0, this, [this, address, retry, status, navigations = m_navigations] {
         // A navigation since then has already taken the page elsewhere.
@@ -87,7 +140,9 @@ void EnginePage::renderProcessEnded(RenderProcessTerminationStatus status)
             m_ownLoad = OwnLoad::CrashPage;
             // With the address as its base, the page may link to a local file
             // as well as to a web page, and url() still names the address.
-            setHtml(CrashPage::html(address, status), address);
+            // An engine order as the base would be carried out again.
+            setHtml(CrashPage::html(address, status),
+                isEngineDebugAddress(address) ? QUrl(QStringLiteral("about:blank")) : address);
             m_crashedAddress = address;
         }
     });

@@ -5,9 +5,13 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+class QWebEngineLoadingInfo;
+
 // The page's policy: the single place where a navigation of the top-level
 // page is reported. Frames inside the page and redirects of a navigation
 // already under way are not reported, and no navigation is ever refused.
+// Each reported navigation ends either in committed(), once the page on
+// screen is the new document, or in dropped(), when nothing was shown.
 //
 // When the page's engine process ends, the page loads its address again on
 // its own once (see CrashRetryPolicy), or else shows the crash page, which
@@ -18,7 +22,7 @@ class EnginePage final : public QWebEnginePage {
     Q_OBJECT
 
 public:
-    explicit EnginePage(QObject *parent = nullptr);
+    explicit EnginePage(QWebEngineProfile *profile, QObject *parent = nullptr);
     ~EnginePage() override;
 
     // Loads url because the person asked for it. It takes the place of any
@@ -27,6 +31,8 @@ public:
 
 signals:
     void navigationRequested(const QUrl &url);
+    void committed(const QUrl &url);
+    void dropped();
     // The page is being destroyed. The engine then answers every request still
     // pending with an empty result, which must not be taken for the page's.
     void closing();
@@ -35,6 +41,10 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
+    void loadingChanged(const QWebEngineLoadingInfo &info);
+    void addressChanged(const QUrl &url);
+    // Runs emission after the engine's own callback has returned.
+    template <typename Emission> void emitLater(Emission emission);
     void renderProcessEnded(RenderProcessTerminationStatus status);
     // The address the person asked for, as it was reported.
     QUrl pageAddress() const;
@@ -49,4 +59,8 @@ private:
     QUrl m_crashedAddress;
     // Navigations of the person's so far, whether asked for here or reported.
     int m_navigations = 0;
+    // A reported navigation that has neither committed nor been dropped yet.
+    bool m_reportedPending = false;
+    bool m_loading = false;
+    bool m_loadCommitted = false;
 };

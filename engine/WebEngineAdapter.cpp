@@ -3,24 +3,20 @@
 #include "common/VantreelError.h"
 #include "engine/AddressToUrl.h"
 #include "engine/EnginePage.h"
-#include "pagetools/FindDialog.h"
-#include "pagetools/PagePrinter.h"
 #include "engine/PageProperties.h"
-#include "pagetools/PagePropertiesDialog.h"
-#include "pagetools/PageSourceWindow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPrinter>
-#include <QTimer>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace {
 
 namespace Text {
-const auto PropertiesUnreadable = QStringLiteral("The page did not tell its properties");
+const auto StillPrinting = QStringLiteral("The page is still being printed; try again when it has finished");
 const auto NotSupported = QStringLiteral("This command is not supported");
 } // namespace Text
 
@@ -44,40 +40,36 @@ std::optional<QWebEnginePage::WebAction> editAction(EngineCommand command)
     }
 }
 
-void bringForward(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 } // namespace
 
-WebEngineAdapter::WebEngineAdapter(QObject *parent)
-    : WebEngineAdapter(nullptr, parent)
-{ }
-
-WebEngineAdapter::WebEngineAdapter(std::unique_ptr<QPrinter> printer, QObject *parent)
+WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     : HtmlEngine(parent)
     , m_view(new QWebEngineView)
-    , m_page(new EnginePage(m_view))
+    , m_page(new EnginePage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view))
 {
     m_view->setPage(m_page);
-    m_pagePrinter = new PagePrinter(m_view, std::move(printer), this);
-    connect(m_pagePrinter, &PagePrinter::failed, this, &HtmlEngine::commandFailed);
     connect(m_page, &EnginePage::closing, this, [this] { m_pageClosing = true; });
     connect(m_page, &EnginePage::navigationRequested, this,
         [this](const QUrl &url) { emit BeforeNavigate2(url.toString()); });
+    connect(m_page, &EnginePage::committed, this, [this](const QUrl &url) { emit NavigateComplete2(url.toString()); });
+    connect(m_page, &EnginePage::dropped, this, &HtmlEngine::NavigationDropped);
     connect(m_page, &QWebEnginePage::loadStarted, this, &HtmlEngine::DownloadBegin);
     connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlEngine::DownloadComplete);
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
+    connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
+        if (auto done = std::exchange(m_printDone, nullptr))
+            done(ok);
+    });
 }
 
 WebEngineAdapter::~WebEngineAdapter()
 {
-    // Until a window adopts the view, the adapter owns it.
-    if (m_view && !m_view->parent())
-        delete m_view;
+    // A print still under way is not going to finish.
+    if (auto done = std::exchange(m_printDone, nullptr))
+        done(false);
+    // The view, and the page with it, go with the engine, wherever the view
+    // was placed.
+    delete m_view;
 }
 
 template <typename Callback> auto WebEngineAdapter::whilePageOpen(Callback callback)
@@ -108,33 +100,19 @@ void WebEngineAdapter::Stop()
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 
-void WebEngineAdapter::ExecWB(EngineCommand command, ExecOption option)
+void WebEngineAdapter::ExecWB(EngineCommand command, ExecOption)
 {
     if (const auto action = editAction(command)) {
         m_page->triggerAction(*action);
         return;
     }
-    switch (command) {
-    case EngineCommand::Delete:
-        m_page->runJavaScript(QStringLiteral("document.execCommand('delete')"), QWebEngineScript::ApplicationWorld);
+    // The Delete key removes what follows the caret; "delete" would be Backspace.
+    if (command == EngineCommand::Delete) {
+        m_page->runJavaScript(
+            QStringLiteral("document.execCommand('forwardDelete')"), QWebEngineScript::ApplicationWorld);
         return;
-    case EngineCommand::PageSetup: m_pagePrinter->pageSetup(); return;
-    default: break;
     }
-
-    if (!hasDocument())
-        return;
-    switch (command) {
-    case EngineCommand::Print:
-        if (option == ExecOption::DontPromptUser)
-            m_pagePrinter->printNow();
-        else
-            m_pagePrinter->printWithDialog();
-        return;
-    case EngineCommand::PrintPreview: m_pagePrinter->preview(); return;
-    case EngineCommand::Properties: showProperties(); return;
-    default: throw VantreelError(Text::NotSupported);
-    }
+    throw VantreelError(Text::NotSupported);
 }
 
 int WebEngineAdapter::QueryStatusWB(EngineCommand command)
@@ -142,16 +120,24 @@ int WebEngineAdapter::QueryStatusWB(EngineCommand command)
     bool enabled = hasDocument();
     if (const auto action = editAction(command))
         enabled = m_page->action(*action)->isEnabled();
-    else if (command == EngineCommand::PageSetup)
-        enabled = !m_pagePrinter->isPrinting();
     else if (command == EngineCommand::Print || command == EngineCommand::PrintPreview)
-        enabled = enabled && !m_pagePrinter->isPrinting();
+        enabled = enabled && !m_printDone;
     return CommandStatus::Supported | (enabled ? CommandStatus::Enabled : 0);
 }
 
 bool WebEngineAdapter::hasDocument() const
 {
     return !m_page->url().isEmpty();
+}
+
+QUrl WebEngineAdapter::url() const
+{
+    return m_page->url();
+}
+
+QString WebEngineAdapter::title() const
+{
+    return m_page->title();
 }
 
 void WebEngineAdapter::findText(
@@ -162,14 +148,14 @@ void WebEngineAdapter::findText(
         flags |= QWebEnginePage::FindCaseSensitively;
     if (backward)
         flags |= QWebEnginePage::FindBackward;
-    find(text, flags, std::move(done));
-}
-
-void WebEngineAdapter::find(const QString &text, QWebEnginePage::FindFlags flags, std::function<void(bool found)> done)
-{
     m_page->findText(text, flags, whilePageOpen([done = std::move(done)](const QWebEngineFindTextResult &result) {
         done(result.numberOfMatches() > 0);
     }));
+}
+
+void WebEngineAdapter::stopFinding()
+{
+    m_page->findText(QString());
 }
 
 void WebEngineAdapter::pageSource(std::function<void(QString html)> done)
@@ -213,56 +199,21 @@ void WebEngineAdapter::collectLinks(std::function<void(QStringList targets)> don
         }));
 }
 
-void WebEngineAdapter::showFindDialog()
-{
-    if (!hasDocument())
-        return;
-    if (!m_findDialog) {
-        // Kept, hidden, between uses so that it remembers what was looked for.
-        m_findDialog = new FindDialog(m_view);
-        connect(
-            m_findDialog, &FindDialog::findNext, this, [this](const QString &text, QWebEnginePage::FindFlags flags) {
-                // The engine answers a search it dropped for a newer one as
-                // "no matches"; only the latest answer speaks for the page.
-                const int request = ++m_findRequests;
-                find(text, flags, [this, request, text](bool found) {
-                    if (request == m_findRequests && m_findDialog)
-                        m_findDialog->showResult(text, found);
-                });
-            });
-        // Closing the dialog takes the highlight off the page.
-        connect(m_findDialog, &QDialog::finished, this, [this] { m_page->findText(QString()); });
-    }
-    bringForward(m_findDialog);
-}
-
-void WebEngineAdapter::showPageSource()
-{
-    // The source is the document as it stands (the engine's own serialisation),
-    // not the bytes the server sent: it needs no second request, so it also
-    // shows pages that cannot be fetched again (answers to forms, pages since
-    // changed on the server) and pages changed by their scripts as they are.
-    if (!hasDocument())
-        return;
-    const QUrl address = m_page->url();
-    m_page->toHtml(whilePageOpen(
-        [this, address](const QString &html) { bringForward(new PageSourceWindow(address, html, m_view)); }));
-}
-
-void WebEngineAdapter::showProperties()
+void WebEngineAdapter::pageProperties(std::function<void(std::optional<PageProperties>)> done)
 {
     m_page->runJavaScript(PageProperties::collectScript(), QWebEngineScript::ApplicationWorld,
-        whilePageOpen([this](const QVariant &result) {
-            const auto properties = PageProperties::fromScriptResult(result);
-            if (!properties) {
-                // Not from inside the engine's callback: the window answers
-                // with a modal error box.
-                QTimer::singleShot(0, this, [this] { emit commandFailed(Text::PropertiesUnreadable); });
-                return;
-            }
-            if (!m_propertiesDialog)
-                m_propertiesDialog = new PagePropertiesDialog(m_view);
-            m_propertiesDialog->setProperties(*properties);
-            bringForward(m_propertiesDialog);
-        }));
+        whilePageOpen(
+            [done = std::move(done)](const QVariant &result) { done(PageProperties::fromScriptResult(result)); }));
+}
+
+void WebEngineAdapter::print(QPrinter *printer, std::function<void(bool ok)> done)
+{
+    // The engine prints one page at a time into the printer, from a thread of
+    // its own; a second print meanwhile would paint into the same printer.
+    if (m_printDone)
+        throw VantreelError(Text::StillPrinting);
+    if (const QString title = m_page->title(); !title.isEmpty())
+        printer->setDocName(title);
+    m_printDone = std::move(done);
+    m_view->print(printer);
 }

@@ -6,8 +6,8 @@
 #include "common/ErrorBox.h"
 #include "desktop/DesktopLauncher.h"
 #include "engine/HtmlEngine.h"
-#include "mainwindow/AddressList.h"
 #include "mainwindow/OverlayAnchors.h"
+#include "pagetools/PageTools.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "common/WindowActivation.h"
 #include "speech/SpeechVoice.h"
@@ -31,12 +31,17 @@
 namespace {
 constexpr QSize DesignClientArea(667, 490);
 constexpr auto ProgramName = "Vantreel";
-constexpr auto PageAddressCaption = "Vantreel - Page address: ";
+
+bool isScriptAddress(const QString &address)
+{
+    return address.trimmed().startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
+}
 } // namespace
 
-TMainForm::TMainForm(MainServices services, MainSettings settings, QWidget *parent)
+TMainForm::TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, MainSettings settings, QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TMainForm>())
+    , m_engine(std::move(engine))
     , m_services(services)
     , m_settings(std::move(settings))
 {
@@ -48,12 +53,17 @@ TMainForm::TMainForm(MainServices services, MainSettings settings, QWidget *pare
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The engine's last signals, sent while it goes, are for no one.
+    m_engine->disconnect(this);
+}
 
 void TMainForm::setUpControls()
 {
     // The engine's view is the page area; the window owns it from here on.
-    ui->WebBrowser1Layout->addWidget(m_services.engine.view());
+    ui->WebBrowser1Layout->addWidget(m_engine->view());
+    m_tools = new PageTools(*m_engine, this);
     setFocusProxy(ui->URLs);
 
     ui->BackBtn->setIcon(NavigatorIcon(NavigatorImage::Back));
@@ -89,11 +99,12 @@ void TMainForm::setUpControls()
     // The list is ours to keep in order; the combo box only shows it. With
     // duplicates "enabled" the box leaves Enter on a listed address alone
     // instead of treating it as a pick of that entry.
-    m_addressList = new AddressList(this);
-    ui->URLs->setModel(m_addressList);
+    ui->URLs->setModel(&m_navigation.addressList());
     ui->URLs->setDuplicatesEnabled(true);
     ui->URLs->setCurrentText(QString());
     ui->URLs->lineEdit()->installEventFilter(this);
+    connect(ui->URLs->lineEdit(), &QLineEdit::textEdited, this,
+        [this](const QString &text) { m_navigation.boxEdited(text); });
 
     // The band bar shows no hints, for itself or anything on it.
     ui->CoolBar1->installEventFilter(this);
@@ -155,7 +166,7 @@ void TMainForm::connectCommands()
         {ui->PageSetup1, EngineCommand::PageSetup, ExecOption::PromptUser}, // ShowPageSetup
     };
     for (const auto &[item, command, option] : printCommands)
-        handle(item, &QAction::triggered, [command, option](TMainForm *w) { w->PrintCommand(command, option); });
+        handle(item, &QAction::triggered, [command, option](TMainForm *w) { w->m_tools->ExecWB(command, option); });
     handle(ui->PageProperties1, &QAction::triggered, &TMainForm::PageProperties1Click);
     handle(ui->FindDialogOnPage1, &QAction::triggered, &TMainForm::FindDialogOnPage1Click);
     handle(ui->ViewPagesourcecode1, &QAction::triggered, &TMainForm::ViewPagesourcecode1Click);
@@ -195,10 +206,14 @@ void TMainForm::connectCommands()
 
 void TMainForm::connectEngine()
 {
-    HtmlEngine *engine = &m_services.engine;
+    HtmlEngine *engine = m_engine.get();
     connect(engine, &HtmlEngine::BeforeNavigate2, this,
         [this](const QString &url) { RunHandler([&] { WebBrowser1BeforeNavigate2(url); }); });
+    connect(engine, &HtmlEngine::NavigateComplete2, this,
+        [this](const QString &url) { RunHandler([&] { WebBrowser1NavigateComplete2(url); }); });
+    handle(engine, &HtmlEngine::NavigationDropped, &TMainForm::WebBrowser1NavigationDropped);
     connect(engine, &HtmlEngine::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
+    connect(m_tools, &PageTools::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     handle(engine, &HtmlEngine::DownloadBegin, &TMainForm::WebBrowser1DownloadBegin);
     handle(engine, &HtmlEngine::DownloadComplete, &TMainForm::WebBrowser1DownloadComplete);
     connect(engine, &HtmlEngine::ProgressChange, this, [this](int progress, int progressMax) {
@@ -267,29 +282,34 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     const int key = keyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (enter || event->type() == QEvent::FocusOut) {
-        // When its text matches another entry of the list, the box takes Enter
-        // or losing the focus as a pick of that entry. That is no pick by the
-        // user: Enter navigates once, below, and leaving the box not at all.
-        m_editEndsNoPick = true;
-        QTimer::singleShot(0, this, [this] { m_editEndsNoPick = false; });
+        m_navigation.editEndedByKey();
+        QTimer::singleShot(0, this, [this] { m_navigation.eventLoopTurned(); });
+        if (event->type() == QEvent::FocusOut)
+            m_navigation.boxEditEnded();
     } else if (keyPress) {
-        m_editEndsNoPick = false;
+        m_navigation.keyTyped();
     }
     if (enter)
         RunHandler([this] { URLsKeyDown(); });
     return false; // the box gets the key as well
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::GoToAddress()
 {
-    PromoteAddress = true;
-    m_services.engine.Navigate(ui->URLs->currentText());
+    const QString address = ui->URLs->currentText();
+    m_navigation.personNavigates(address);
+    try {
+        m_engine->Navigate(address);
+    } catch (...) {
+        m_navigation.navigationFailed();
+        throw;
+    }
 }
 
 void TMainForm::ShowPageAddress()
 {
-    setWindowTitle(QString::fromLatin1(PageAddressCaption) + ui->URLs->currentText());
+    m_navigation.showBoxInCaption();
+    setWindowTitle(m_navigation.caption());
     showOnlineState();
 }
 
@@ -302,7 +322,7 @@ void TMainForm::URLsKeyDown()
 
 void TMainForm::URLsClick()
 {
-    if (m_editEndsNoPick)
+    if (!m_navigation.isRealPick())
         return;
     URLsKeyDown();
 }
@@ -337,7 +357,7 @@ void TMainForm::WebBrowser1DownloadComplete()
 
 void TMainForm::Stop2Click()
 {
-    m_services.engine.Stop();
+    m_engine->Stop();
 }
 
 void TMainForm::Refresh2Click()
@@ -360,32 +380,52 @@ void TMainForm::OpenWebPagefromHDD1Click()
     if (OpenDialogHTML->exec() == QDialog::Accepted) {
         // A chosen file is opened as it is, not as a typed address.
         for (const QString &file : OpenDialogHTML->selectedFiles())
-            m_services.engine.Navigate(file);
+            m_engine->Navigate(file);
     }
     ShowPageAddress();
 }
 
 void TMainForm::WebBrowser1BeforeNavigate2(const QString &url)
 {
-    Visited.record(url);
-    if (PromoteAddress) {
-        PromoteAddress = false;
-        // The box's completer filters the whole list again for every row
-        // added, from the top, with the text it last completed; that text is
-        // usually found far down the list or nowhere. Emptied, it matches at
-        // once, so adding a row costs the same at any length of the list.
+    // The box's completer filters the whole list again for every row added,
+    // from the top, with the text it last completed; that text is usually
+    // found far down the list or nowhere. Emptied, it matches at once, so
+    // adding a row costs the same at any length of the list.
+    if (m_navigation.promoteAddress())
         if (QCompleter *completer = ui->URLs->completer())
             completer->setCompletionPrefix(QString());
-        m_addressList->promote(url);
-    }
-    ui->URLs->setCurrentText(url);
-    m_statusPanel->setText(url);
+    m_navigation.reported(url);
+    // The link list belongs to the page being left: its entries, script
+    // addresses among them, must not act on the next page.
+    ui->ListBoxLinks->clear();
+    ui->Panellinks->hide();
     updateHistoryActions();
+}
+
+void TMainForm::WebBrowser1NavigateComplete2(const QString &url)
+{
+    m_navigation.committed(url);
+    showNavigation();
+}
+
+void TMainForm::WebBrowser1NavigationDropped()
+{
+    m_navigation.dropped();
+    showNavigation();
+    updateHistoryActions();
+}
+
+void TMainForm::showNavigation()
+{
+    if (m_navigation.boxIsTheWindows() && ui->URLs->currentText() != m_navigation.boxText())
+        ui->URLs->setCurrentText(m_navigation.boxText());
+    m_statusPanel->setText(m_navigation.statusText());
+    setWindowTitle(m_navigation.caption());
 }
 
 void TMainForm::BackClick()
 {
-    if (const auto target = Visited.backTarget()) {
+    if (const auto target = m_navigation.history().backTarget()) {
         ui->URLs->setCurrentText(*target);
         GoToAddress();
     }
@@ -393,7 +433,7 @@ void TMainForm::BackClick()
 
 void TMainForm::ForwardClick()
 {
-    if (const auto target = Visited.forwardTarget()) {
+    if (const auto target = m_navigation.history().forwardTarget()) {
         ui->URLs->setCurrentText(*target);
         GoToAddress();
     }
@@ -412,8 +452,8 @@ void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift)
 void TMainForm::updateHistoryActions()
 {
     // BackActionUpdate and ForwardActionUpdate: run whenever the history changes.
-    ui->BackAction->setEnabled(Visited.canGoBack());
-    ui->ForwardAction->setEnabled(Visited.canGoForward());
+    ui->BackAction->setEnabled(m_navigation.history().canGoBack());
+    ui->ForwardAction->setEnabled(m_navigation.history().canGoForward());
 }
 
 void TMainForm::ViewToggle(QAction *item, QWidget *target)
@@ -456,23 +496,18 @@ void TMainForm::EditCommand(EngineCommand command)
         return;
     }
     try {
-        m_services.engine.ExecWB(command, ExecOption::PromptUser);
+        m_engine->ExecWB(command, ExecOption::PromptUser);
     } catch (const std::exception &) {
         // A page that refuses an edit command is left as it is, silently.
     }
-}
-
-void TMainForm::PrintCommand(EngineCommand command, ExecOption option)
-{
-    m_services.engine.ExecWB(command, option);
 }
 
 void TMainForm::PageProperties1Click()
 {
     m_services.voice.SpeakPhrase(QStringLiteral("Page Properties."));
     try {
-        if (m_services.engine.QueryStatusWB(EngineCommand::Properties) & CommandStatus::Enabled)
-            m_services.engine.ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
+        if (m_tools->QueryStatusWB(EngineCommand::Properties) & CommandStatus::Enabled)
+            m_tools->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
     } catch (const std::exception &) {
         // Without properties to show there is nothing to say.
     }
@@ -481,7 +516,7 @@ void TMainForm::PageProperties1Click()
 void TMainForm::FindDialogOnPage1Click()
 {
     try {
-        m_services.engine.showFindDialog();
+        m_tools->showFindDialog();
     } catch (const std::exception &) { }
 }
 
@@ -489,7 +524,7 @@ void TMainForm::ViewPagesourcecode1Click()
 {
     m_services.voice.SpeakPhrase(QStringLiteral("page Source code."));
     try {
-        m_services.engine.showPageSource();
+        m_tools->showPageSource();
     } catch (const std::exception &) { }
 }
 
@@ -503,7 +538,7 @@ void TMainForm::N1001Click()
 void TMainForm::ZoomPageChange(const QString &zoomText)
 {
     // The panel hides once the page has taken the zoom; on an error it stays.
-    m_services.engine.setZoom(zoomText, [window = QPointer<TMainForm>(this)](std::optional<QString> error) {
+    m_engine->setZoom(zoomText, [window = QPointer<TMainForm>(this)](std::optional<QString> error) {
         if (!window)
             return;
         if (error)
@@ -518,7 +553,7 @@ void TMainForm::AlllinksonPage1Click()
     m_services.voice.SpeakPhrase(QStringLiteral("Wait one second please."));
     ui->Panellinks->show();
     ui->Panellinks->raise();
-    m_services.engine.collectLinks([window = QPointer<TMainForm>(this)](const QStringList &targets) {
+    m_engine->collectLinks([window = QPointer<TMainForm>(this)](const QStringList &targets) {
         if (!window)
             return;
         // The panel lists the active page's links only.
@@ -531,6 +566,10 @@ void TMainForm::ListBoxLinksDblClick()
 {
     const QListWidgetItem *item = ui->ListBoxLinks->currentItem();
     if (!item || !item->isSelected())
+        return;
+    // A page's script address would run in whatever page is on screen now;
+    // only the person may type one.
+    if (isScriptAddress(item->text()))
         return;
     ui->URLs->setCurrentText(item->text());
     GoToAddress();

@@ -2,8 +2,8 @@
 
 #include "engine/EngineCommand.h"
 #include "mainwindow/MainServices.h"
+#include "mainwindow/NavigationCore.h"
 #include "mainwindow/ProgressGauge.h"
-#include "mainwindow/VisitHistory.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -13,16 +13,18 @@
 namespace Ui {
 class TMainForm;
 }
-class AddressList;
+class HtmlEngine;
+class PageTools;
 class QAction;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
 
-// The browser's one main window: address box, navigation and launch bars,
+// A main window of the browser: address box, navigation and launch bars,
 // the page view, progress panel, status bar and the three panels floating
-// over the page. It turns the user's commands into calls on its services and
-// keeps the controls in step with the engine's events.
+// over the page. It turns the user's commands into calls on its engine and
+// services and shows what its navigation core decides on the engine's events.
+// It owns its engine, and with it the page view.
 class TMainForm final : public QMainWindow {
     Q_OBJECT
 
@@ -31,7 +33,8 @@ public:
     // the event loop runs.
     static constexpr auto WM_STARTPAGE = static_cast<QEvent::Type>(0x1400);
 
-    TMainForm(MainServices services, MainSettings settings, QWidget *parent = nullptr);
+    TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, MainSettings settings,
+        QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Navigates the engine to the text of the address box.
@@ -39,8 +42,9 @@ public:
     // Caption and online label after a navigation command.
     void ShowPageAddress();
 
-    bool promoteAddress() const { return PromoteAddress; }
-    const VisitHistory &history() const { return Visited; }
+    HtmlEngine &engine() const { return *m_engine; }
+    bool promoteAddress() const { return m_navigation.promoteAddress(); }
+    const VisitHistory &history() const { return m_navigation.history(); }
 
 protected:
     void customEvent(QEvent *event) override;
@@ -73,6 +77,10 @@ private:
 
     // History and address list
     void WebBrowser1BeforeNavigate2(const QString &url);
+    void WebBrowser1NavigateComplete2(const QString &url);
+    void WebBrowser1NavigationDropped();
+    // Shows what the navigation core now holds.
+    void showNavigation();
     void BackClick();
     void ForwardClick();
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
@@ -84,7 +92,6 @@ private:
     // Engine commands
     QLineEdit *focusedTextField() const;
     void EditCommand(EngineCommand command);
-    void PrintCommand(EngineCommand command, ExecOption option);
     void PageProperties1Click();
     void FindDialogOnPage1Click();
     void ViewPagesourcecode1Click();
@@ -107,15 +114,14 @@ private:
     void reportLater(const QString &message);
 
     std::unique_ptr<Ui::TMainForm> ui;
+    // Declared after ui: goes first, taking the view out of the window.
+    std::unique_ptr<HtmlEngine> m_engine;
     MainServices m_services;
     MainSettings m_settings;
+    PageTools *m_tools = nullptr;
     QLabel *m_statusPanel = nullptr;
     QFileDialog *OpenDialogHTML = nullptr;
-    AddressList *m_addressList = nullptr;
     ProgressGauge m_gauge;
-
-    VisitHistory Visited;
-    bool PromoteAddress = false;
+    NavigationCore m_navigation;
     bool m_startPageDue = false;
-    bool m_editEndsNoPick = false;
 };

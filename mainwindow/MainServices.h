@@ -4,15 +4,13 @@
 
 class ConnectionQuery;
 class DesktopLauncher;
-class HtmlEngine;
 class SpeechVoice;
 class SystemInfo;
 
-// What the main window is given rather than making for itself, so that tests
-// can hand it fakes and their own values. The program wires the real ones
-// once, at start-up.
+// What the main windows share and are given rather than making for
+// themselves, so that tests can hand them fakes and their own values. The
+// program wires the real ones once, at start-up.
 struct MainServices {
-    HtmlEngine &engine;
     SpeechVoice &voice;
     ConnectionQuery &connection;
     SystemInfo &system;

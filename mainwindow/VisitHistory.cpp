@@ -1,24 +1,47 @@
 #include "mainwindow/VisitHistory.h"
 
-void VisitHistory::record(const QString &u)
+VisitHistory::Record VisitHistory::record(const QString &u)
 {
-    const QString key = u.toCaseFolded();
-    if (const auto found = m_positionByKey.constFind(key); found != m_positionByKey.cend()) {
+    Record done{.address = u, .previousIndex = VisitIndex};
+    if (const auto found = m_positionByKey.constFind(u.toCaseFolded()); found != m_positionByKey.cend()) {
         VisitIndex = found.value();
+        return done;
+    }
+
+    // A new address while back in the history: the entries after the current
+    // one go, the current one stays before the new address.
+    if (VisitIndex >= 0 && VisitIndex < count() - 1) {
+        done.droppedTail = Visited.mid(VisitIndex + 1);
+        for (const QString &dropped : std::as_const(done.droppedTail))
+            m_positionByKey.remove(dropped.toCaseFolded());
+        Visited.erase(Visited.begin() + VisitIndex + 1, Visited.end());
+    }
+    append(u);
+    done.appended = true;
+    return done;
+}
+
+void VisitHistory::takeBack(const Record &record)
+{
+    if (record.appended) {
+        // Only while the entry is still the last and current one.
+        if (Visited.isEmpty() || VisitIndex != count() - 1
+            || Visited.last().compare(record.address, Qt::CaseInsensitive) != 0)
+            return;
+        m_positionByKey.remove(Visited.takeLast().toCaseFolded());
+        for (const QString &restored : record.droppedTail)
+            append(restored);
+    } else if (VisitIndex != indexOf(record.address)) {
         return;
     }
+    VisitIndex = record.previousIndex < count() ? record.previousIndex : count() - 1;
+}
 
-    // A new address while back in the history: the current entry goes as well
-    // as the ones after it, so the new address takes the current one's place.
-    if (VisitIndex >= 0 && VisitIndex < count() - 1) {
-        for (qsizetype i = VisitIndex; i < Visited.size(); ++i)
-            m_positionByKey.remove(Visited.at(i).toCaseFolded());
-        Visited.erase(Visited.begin() + VisitIndex, Visited.end());
-    }
-
+void VisitHistory::append(const QString &u)
+{
     Visited.append(u);
     VisitIndex = count() - 1;
-    m_positionByKey.insert(key, VisitIndex);
+    m_positionByKey.insert(u.toCaseFolded(), VisitIndex);
 }
 
 int VisitHistory::indexOf(const QString &u) const

@@ -8,14 +8,26 @@
 
 // The browser's own navigation history: every address the engine reported,
 // in order, each held once whatever its letter case, and the entry being shown.
-// Recording a new address while back in the history drops the current entry
-// and everything after it before appending; recording a known address only
-// moves the current entry to it. Each record() costs O(1) plus O(k) for the k
-// entries it drops.
+// Recording a new address while back in the history drops the entries after
+// the current one, then appends; recording a known address only moves the
+// current entry to it. A record can be taken back while nothing was recorded
+// after it, for a navigation that turned out to show no page.
 class VisitHistory final {
 public:
+    // What one record() changed, enough to take it back.
+    struct Record {
+        QString address;
+        int previousIndex = -1;
+        bool appended = false;
+        QStringList droppedTail;
+    };
+
     // Called for each navigation the engine reports.
-    void record(const QString &u);
+    Record record(const QString &u);
+    // Undoes record, if it is still the latest change: the entry it appended
+    // goes, the entries it dropped come back and the current entry is again
+    // the one before it.
+    void takeBack(const Record &record);
 
     // Position of u (letter case ignored), or -1 when it is not in the history.
     int indexOf(const QString &u) const;
@@ -31,10 +43,11 @@ public:
     int count() const { return int(Visited.size()); }
 
 private:
+    void append(const QString &u);
+
     QStringList Visited;
     int VisitIndex = -1;
     // Case-folded address -> its position in Visited. Entries are only ever
-    // appended or cut off the end, so positions never shift and the index only
-    // changes for the entries added or dropped.
+    // appended or cut off the end, so positions never shift.
     QHash<QString, int> m_positionByKey;
 };

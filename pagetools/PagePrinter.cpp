@@ -1,6 +1,7 @@
 #include "pagetools/PagePrinter.h"
 
 #include "common/VantreelError.h"
+#include "engine/HtmlEngine.h"
 
 #include <QEventLoop>
 #include <QPageSetupDialog>
@@ -8,7 +9,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
-#include <QWebEngineView>
+#include <QWidget>
 
 namespace {
 
@@ -16,6 +17,7 @@ namespace Text {
 const auto NoPrinter = QStringLiteral("No printer is installed, so the page cannot be printed");
 const auto StillPrinting = QStringLiteral("The page is still being printed; try again when it has finished");
 const auto PrintFailed = QStringLiteral("The page could not be printed");
+const auto NoPage = QStringLiteral("There is no page to print");
 } // namespace Text
 
 // The engine rasterises each page at the printer's resolution: the screen's is
@@ -33,20 +35,20 @@ bool hasDestination(const QPrinter &printer)
 
 } // namespace
 
-PagePrinter::PagePrinter(QWebEngineView *view, std::unique_ptr<QPrinter> printer, QObject *parent)
+PagePrinter::PagePrinter(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrinter> printer, QObject *parent)
     : QObject(parent)
-    , m_view(view)
+    , m_engine(engine)
+    , m_window(window)
     , m_printer(std::move(printer))
-{
-    connect(m_view, &QWebEngineView::printFinished, this, &PagePrinter::finished);
-}
+{ }
 
 PagePrinter::~PagePrinter() = default;
 
 void PagePrinter::printWithDialog()
 {
     ensureIdle();
-    QPrintDialog dialog(&printer(), m_view);
+    ensureDocument();
+    QPrintDialog dialog(&printer(), m_window);
     dialog.setObjectName(QStringLiteral("printDialog"));
     if (dialog.exec() == QDialog::Accepted)
         print(&printer());
@@ -55,6 +57,7 @@ void PagePrinter::printWithDialog()
 void PagePrinter::printNow()
 {
     ensureIdle();
+    ensureDocument();
     if (!hasDestination(printer()))
         throw VantreelError(Text::NoPrinter);
     print(&printer());
@@ -63,7 +66,8 @@ void PagePrinter::printNow()
 void PagePrinter::preview()
 {
     ensureIdle();
-    QPrintPreviewDialog dialog(&printer(), m_view);
+    ensureDocument();
+    QPrintPreviewDialog dialog(&printer(), m_window);
     dialog.setObjectName(QStringLiteral("printPreviewDialog"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &PagePrinter::printAndWait);
     dialog.exec();
@@ -72,7 +76,7 @@ void PagePrinter::preview()
 void PagePrinter::pageSetup()
 {
     ensureIdle();
-    QPageSetupDialog dialog(&printer(), m_view);
+    QPageSetupDialog dialog(&printer(), m_window);
     dialog.setObjectName(QStringLiteral("pageSetupDialog"));
     dialog.exec();
 }
@@ -96,28 +100,32 @@ void PagePrinter::ensureIdle() const
         throw VantreelError(Text::StillPrinting);
 }
 
-void PagePrinter::print(QPrinter *printer)
+void PagePrinter::ensureDocument() const
 {
-    if (!m_view)
-        return;
-    if (const QString title = m_view->title(); !title.isEmpty())
-        printer->setDocName(title);
+    if (!m_engine.hasDocument())
+        throw VantreelError(Text::NoPage);
+}
+
+void PagePrinter::print(QPrinter *printer, std::function<void(bool ok)> done)
+{
     m_printing = true;
-    m_view->print(printer);
+    m_engine.print(printer, [self = QPointer(this), done = std::move(done)](bool ok) {
+        if (self)
+            self->finished(ok);
+        if (done)
+            done(ok);
+    });
 }
 
 void PagePrinter::printAndWait(QPrinter *printer)
 {
     // The preview wants its pages painted before paintRequested returns, as
-    // in Qt's own browser example; this is a dialog's request, not an engine
+    // in Qt's own printme example; this is a dialog's request, not an engine
     // callback, so waiting here is safe.
-    if (!m_view)
-        return;
     QEventLoop wait;
-    connect(m_view, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
-    connect(m_view, &QObject::destroyed, &wait, &QEventLoop::quit);
-    print(printer);
-    wait.exec();
+    print(printer, [&wait](bool) { wait.quit(); });
+    if (m_printing)
+        wait.exec();
 }
 
 void PagePrinter::finished(bool success)

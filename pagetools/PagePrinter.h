@@ -3,23 +3,26 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
+class HtmlEngine;
 class QPrinter;
-class QWebEngineView;
+class QWidget;
 
-// Prints the view's page with the engine's own printing, on one printer that
+// Prints the engine's page with the engine's own printing, on one printer that
 // keeps the page settings (paper, margins, the printer chosen last) for the
-// whole run. The engine prints in the background, one print at a time; a print
-// it cannot finish is reported through failed(), the other errors are thrown
-// as VantreelError.
+// whole run, in the manner of Qt's own printme example. The engine prints in
+// the background, one print at a time; a print it cannot finish is reported
+// through failed(), the other errors are thrown as VantreelError.
 class PagePrinter final : public QObject {
     Q_OBJECT
 
 public:
     // The printer is where every print goes until the person chooses another
     // in a dialog; without one, a fresh printer for the default printer.
-    PagePrinter(QWebEngineView *view, std::unique_ptr<QPrinter> printer, QObject *parent = nullptr);
+    // Dialogs open over window.
+    PagePrinter(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrinter> printer, QObject *parent = nullptr);
     ~PagePrinter() override;
 
     bool isPrinting() const { return m_printing; }
@@ -40,11 +43,13 @@ signals:
 private:
     QPrinter &printer();
     void ensureIdle() const;
-    void print(QPrinter *printer);
+    void ensureDocument() const;
+    void print(QPrinter *printer, std::function<void(bool ok)> done = {});
     void printAndWait(QPrinter *printer);
     void finished(bool success);
 
-    QPointer<QWebEngineView> m_view;
+    HtmlEngine &m_engine;
+    QPointer<QWidget> m_window;
     std::unique_ptr<QPrinter> m_printer;
     bool m_printing = false;
 };

@@ -19,13 +19,16 @@ public:
         ExecOption option;
     };
 
-    ~FakeEngine() override
-    {
-        if (m_view && !m_view->parent())
-            delete m_view;
-    }
+    ~FakeEngine() override { delete m_view; }
 
     QWidget *view() override { return m_view; }
+
+    // A navigation as the real engine reports it: requested, then shown.
+    void reportAndCommit(const QString &url)
+    {
+        emit BeforeNavigate2(url);
+        emit NavigateComplete2(url);
+    }
 
     void Navigate(const QString &address) override
     {
@@ -44,8 +47,28 @@ public:
     int QueryStatusWB(EngineCommand) override { return queryStatus; }
 
     bool hasDocument() const override { return documentLoaded; }
-    void findText(const QString &, bool, bool, std::function<void(bool)> done) override { done(false); }
-    void pageSource(std::function<void(QString)> done) override { done(QString()); }
+    QUrl url() const override { return documentLoaded ? QUrl(QStringLiteral("http://page.test/")) : QUrl(); }
+    QString title() const override { return pageTitle; }
+    // Answers come later, from the event loop, as a real page's do.
+    void findText(const QString &text, bool matchCase, bool backward, std::function<void(bool)> done) override
+    {
+        finds.push_back({text, matchCase, backward});
+        QTimer::singleShot(0, this, [done, found = pageText.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)] { done(found); });
+    }
+    void stopFinding() override { ++findsStopped; }
+    void pageSource(std::function<void(QString)> done) override
+    {
+        QTimer::singleShot(0, this, [done, html = pageText] { done(html); });
+    }
+    void pageProperties(std::function<void(std::optional<PageProperties>)> done) override
+    {
+        QTimer::singleShot(0, this, [done, answer = properties] { done(answer); });
+    }
+    void print(QPrinter *, std::function<void(bool)> done) override
+    {
+        ++prints;
+        QTimer::singleShot(0, this, [done, ok = printSucceeds] { done(ok); });
+    }
     // Answers come later, from the event loop, as a real page's do.
     void setZoom(const QString &zoomText, Done done) override
     {
@@ -56,8 +79,6 @@ public:
     {
         QTimer::singleShot(0, this, [done, targets = links] { done(targets); });
     }
-    void showFindDialog() override { ++findDialogs; }
-    void showPageSource() override { ++pageSources; }
 
     QStringList navigations;
     std::vector<bool> viewVisibleAtNavigate;
@@ -70,8 +91,18 @@ public:
     QStringList links;
     QStringList zoomTexts;
     std::optional<QString> zoomError;
-    int findDialogs = 0;
-    int pageSources = 0;
+    struct Find {
+        QString text;
+        bool matchCase;
+        bool backward;
+    };
+    std::vector<Find> finds;
+    int findsStopped = 0;
+    QString pageText;
+    QString pageTitle;
+    std::optional<PageProperties> properties;
+    int prints = 0;
+    bool printSucceeds = true;
 
 private:
     QPointer<QWidget> m_view = new QWidget;

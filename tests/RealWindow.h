@@ -25,7 +25,9 @@
 // watcher that answers every modal box (ours or a page's) as a person would.
 struct RealWindow {
     LoopbackServer server;
-    WebEngineAdapter engine;
+    // The window owns its engine; the reference lasts as long as the window.
+    std::unique_ptr<WebEngineAdapter> ownedEngine = std::make_unique<WebEngineAdapter>();
+    WebEngineAdapter &engine = *ownedEngine;
     FakeVoice voice;
     FakeConnection connection;
     FakeSystem system;
@@ -42,7 +44,8 @@ struct RealWindow {
         pages(server);
         MainSettings settings;
         settings.startPage = server.url(QStringLiteral("/start")).toString();
-        window = std::make_unique<TMainForm>(MainServices{engine, voice, connection, system, launcher}, settings);
+        window = std::make_unique<TMainForm>(
+            std::move(ownedEngine), MainServices{voice, connection, system, launcher}, settings);
         answerer.setInterval(20);
         QObject::connect(&answerer, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {

@@ -39,7 +39,10 @@ inline MainSettings TestSettings()
 
 // A window with fake services, shown and active, its start page requested.
 struct Fixture {
-    FakeEngine engine;
+    // The window owns its engine; the test keeps a reference for as long as
+    // the window lives.
+    std::unique_ptr<FakeEngine> ownedEngine = std::make_unique<FakeEngine>();
+    FakeEngine &engine = *ownedEngine;
     FakeVoice voice;
     FakeConnection connection;
     FakeSystem system;
@@ -51,7 +54,8 @@ struct Fixture {
     {
         if (beforeCreate)
             beforeCreate(*this);
-        window = std::make_unique<TMainForm>(MainServices{engine, voice, connection, system, launcher}, settings);
+        window = std::make_unique<TMainForm>(
+            std::move(ownedEngine), MainServices{voice, connection, system, launcher}, settings);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("window did not become active");
@@ -69,14 +73,16 @@ struct Fixture {
 };
 
 // Answers the next standard error box: remembers its look, then presses OK.
+// It stops looking when it goes out of scope.
 struct ErrorBoxWatcher {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int seen = 0;
+    QObject context;
 
     void arm()
     {
-        QTimer::singleShot(0, [this] { poll(); });
+        QTimer::singleShot(0, &context, [this] { poll(); });
     }
     void poll()
     {
@@ -88,7 +94,7 @@ struct ErrorBoxWatcher {
             box->button(QMessageBox::Ok)->click();
             return;
         }
-        QTimer::singleShot(10, [this] { poll(); });
+        QTimer::singleShot(10, &context, [this] { poll(); });
     }
 };
 

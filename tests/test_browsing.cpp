@@ -44,7 +44,7 @@ private:
     }
 
     std::unique_ptr<LoopbackServer> server;
-    std::unique_ptr<WebEngineAdapter> engine;
+    WebEngineAdapter *engine = nullptr; // owned by the window
     FakeVoice voice;
     FakeConnection connection;
     FakeSystem system;
@@ -62,11 +62,13 @@ void BrowsingTest::init()
     server->page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
     server->page(QStringLiteral("/framed"), "<html><body>outer<iframe src='/b'></iframe></body></html>");
 
-    engine = std::make_unique<WebEngineAdapter>();
-    loads = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::DownloadComplete);
+    auto owned = std::make_unique<WebEngineAdapter>();
+    engine = owned.get();
+    loads = std::make_unique<QSignalSpy>(engine, &HtmlEngine::DownloadComplete);
     MainSettings settings;
     settings.startPage = server->url(QStringLiteral("/start")).toString();
-    window = std::make_unique<TMainForm>(MainServices{*engine, voice, connection, system, launcher}, settings);
+    window = std::make_unique<TMainForm>(
+        std::move(owned), MainServices{voice, connection, system, launcher}, settings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(loadFinished());
@@ -75,9 +77,9 @@ void BrowsingTest::init()
 
 void BrowsingTest::cleanup()
 {
-    window.reset();
     loads.reset();
-    engine.reset();
+    window.reset();
+    engine = nullptr;
     server.reset();
 }
 

@@ -1,3 +1,5 @@
+#include "TestUtil.h"
+
 #include "sysinfo/ConnectionProbe.h"
 
 #include <QDir>
@@ -9,10 +11,6 @@
 #include <ostream>
 #include <vector>
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

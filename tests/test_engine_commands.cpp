@@ -3,6 +3,7 @@
 
 #include "common/VantreelError.h"
 #include "engine/WebEngineAdapter.h"
+#include "pagetools/PageTools.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,9 +87,9 @@ QWidget *topLevel(const QString &name)
     return nullptr;
 }
 
-bool isEnabled(HtmlEngine &engine, EngineCommand command)
+bool isEnabled(PageTools &tools, EngineCommand command)
 {
-    return engine.QueryStatusWB(command) & CommandStatus::Enabled;
+    return tools.QueryStatusWB(command) & CommandStatus::Enabled;
 }
 
 QByteArray pdfAt(const QString &path)
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<WebEngineAdapter> engine;
+    std::unique_ptr<PageTools> tools;
     std::unique_ptr<QSignalSpy> failures;
 };
 
@@ -162,6 +164,7 @@ void EngineCommandsTest::init()
 void EngineCommandsTest::cleanup()
 {
     failures.reset();
+    tools.reset();
     engine.reset();
     server.reset();
     folder.reset();
@@ -169,10 +172,11 @@ void EngineCommandsTest::cleanup()
 
 void EngineCommandsTest::makeEngine(std::unique_ptr<QPrinter> printer)
 {
-    engine = std::make_unique<WebEngineAdapter>(std::move(printer));
+    engine = std::make_unique<WebEngineAdapter>();
+    tools = std::make_unique<PageTools>(*engine, nullptr, std::move(printer));
     engine->view()->resize(600, 400);
     engine->view()->show();
-    failures = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::commandFailed);
+    failures = std::make_unique<QSignalSpy>(tools.get(), &PageTools::commandFailed);
 }
 
 std::unique_ptr<QPrinter> EngineCommandsTest::pdfPrinter(const QString &path)
@@ -193,15 +197,7 @@ bool EngineCommandsTest::load(const QString &path)
 
 QVariant EngineCommandsTest::evaluate(const QString &script)
 {
-    QVariant result;
-    bool answered = false;
-    engine->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        answered = true;
-    });
-    if (!WaitUntil([&] { return answered; }, 10000))
-        qWarning("the page did not answer %s", qPrintable(script));
-    return result;
+    return evaluateJavaScriptSync(engine->page(), script);
 }
 
 void EngineCommandsTest::printWritesThePageOnThePrinter()
@@ -211,19 +207,19 @@ void EngineCommandsTest::printWritesThePageOnThePrinter()
     QVERIFY(load(QStringLiteral("/print")));
     QSignalSpy finished(view(), &QWebEngineView::printFinished);
 
-    engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+    tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
 
     // One print at a time: the engine would drop a second one silently.
-    QVERIFY(!isEnabled(*engine, EngineCommand::Print));
-    QVERIFY(!isEnabled(*engine, EngineCommand::PageSetup));
-    QVERIFY_THROWS_EXCEPTION(VantreelError, engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser));
+    QVERIFY(!isEnabled(*tools, EngineCommand::Print));
+    QVERIFY(!isEnabled(*tools, EngineCommand::PageSetup));
+    QVERIFY_THROWS_EXCEPTION(VantreelError, tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser));
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     const QByteArray written = pdfAt(pdf);
     QVERIFY(written.startsWith("%PDF"));
     QVERIFY2(written.size() > 1000, QByteArray::number(written.size()));
-    QVERIFY(isEnabled(*engine, EngineCommand::Print));
+    QVERIFY(isEnabled(*tools, EngineCommand::Print));
     QVERIFY(failures->isEmpty());
 }
 
@@ -246,14 +242,14 @@ void EngineCommandsTest::printDialogPrintsOnlyWhenAccepted()
         accept ? dialog->accept() : dialog->reject();
         return true;
     });
-    engine->ExecWB(EngineCommand::Print, ExecOption::PromptUser);
+    tools->ExecWB(EngineCommand::Print, ExecOption::PromptUser);
     QVERIFY2(driver.done, qPrintable(driver.trouble));
 
     if (accept) {
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QVERIFY(pdfAt(pdf).startsWith("%PDF"));
     } else {
-        QVERIFY(isEnabled(*engine, EngineCommand::Print)); // no print under way
+        QVERIFY(isEnabled(*tools, EngineCommand::Print)); // no print under way
         QVERIFY(!QFile::exists(pdf));
     }
     QVERIFY(failures->isEmpty());
@@ -266,12 +262,12 @@ void EngineCommandsTest::printWithoutPrinterRaisesClearError()
     makeEngine();
     QVERIFY(load(QStringLiteral("/print")));
     try {
-        engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+        tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
         QFAIL("printing without a printer raised nothing");
     } catch (const VantreelError &error) {
         QVERIFY2(error.message().startsWith(QStringLiteral("No printer is installed")), qPrintable(error.message()));
     }
-    QVERIFY(isEnabled(*engine, EngineCommand::Print));
+    QVERIFY(isEnabled(*tools, EngineCommand::Print));
 }
 
 void EngineCommandsTest::failedPrintIsReported()
@@ -281,11 +277,11 @@ void EngineCommandsTest::failedPrintIsReported()
     makeEngine(pdfPrinter(folder->filePath(QStringLiteral("missing-folder/page.pdf"))));
     QVERIFY(load(QStringLiteral("/print")));
 
-    engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+    tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
 
     QTRY_COMPARE_WITH_TIMEOUT(failures->size(), 1, 30000);
     QCOMPARE(failures->at(0).at(0).toString(), QStringLiteral("The page could not be printed"));
-    QVERIFY(isEnabled(*engine, EngineCommand::Print));
+    QVERIFY(isEnabled(*tools, EngineCommand::Print));
 }
 
 void EngineCommandsTest::pageSetupHoldsForLaterPrints()
@@ -303,10 +299,10 @@ void EngineCommandsTest::pageSetupHoldsForLaterPrints()
         dialog->accept();
         return true;
     });
-    engine->ExecWB(EngineCommand::PageSetup, ExecOption::PromptUser);
+    tools->ExecWB(EngineCommand::PageSetup, ExecOption::PromptUser);
     QVERIFY2(driver.done, qPrintable(driver.trouble));
 
-    engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+    tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
 
     const QRegularExpression mediaBox(QStringLiteral(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])"));
@@ -329,11 +325,11 @@ void EngineCommandsTest::previewShowsTheEnginesPages()
         dialog->reject();
         return true;
     });
-    engine->ExecWB(EngineCommand::PrintPreview, ExecOption::DontPromptUser);
+    tools->ExecWB(EngineCommand::PrintPreview, ExecOption::DontPromptUser);
 
     QVERIFY2(driver.done, qPrintable(driver.trouble));
     QCOMPARE(pages, 1);
-    QVERIFY(isEnabled(*engine, EngineCommand::Print));
+    QVERIFY(isEnabled(*tools, EngineCommand::Print));
     QVERIFY(failures->isEmpty());
 }
 
@@ -342,12 +338,13 @@ void EngineCommandsTest::withoutDocumentNothingOpens()
     makeEngine(pdfPrinter(folder->filePath(QStringLiteral("nothing.pdf"))));
     QVERIFY(!engine->hasDocument());
     for (const EngineCommand command : {EngineCommand::Properties, EngineCommand::Print, EngineCommand::PrintPreview})
-        QVERIFY2(!isEnabled(*engine, command), qPrintable(QString::number(int(command))));
+        QVERIFY2(!isEnabled(*tools, command), qPrintable(QString::number(int(command))));
 
-    engine->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
-    engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
-    engine->showFindDialog();
-    engine->showPageSource();
+    tools->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
+    // Printing says that there is nothing to print.
+    QVERIFY_THROWS_EXCEPTION(VantreelError, tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser));
+    tools->showFindDialog();
+    tools->showPageSource();
     QTest::qWait(500); // any answer from the page would have come by now
 
     for (const char *name : {"pagePropertiesDialog", "findDialog", "pageSourceWindow"})
@@ -355,7 +352,7 @@ void EngineCommandsTest::withoutDocumentNothingOpens()
     QVERIFY(!QFile::exists(folder->filePath(QStringLiteral("nothing.pdf"))));
 
     QVERIFY(load(QStringLiteral("/properties")));
-    QVERIFY(isEnabled(*engine, EngineCommand::Properties));
+    QVERIFY(isEnabled(*tools, EngineCommand::Properties));
 }
 
 void EngineCommandsTest::propertiesDialogDescribesThePage()
@@ -363,7 +360,7 @@ void EngineCommandsTest::propertiesDialogDescribesThePage()
     makeEngine();
     QVERIFY(load(QStringLiteral("/properties")));
 
-    engine->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
+    tools->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
     QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("pagePropertiesDialog")), 10000);
     QWidget *dialog = topLevel(QStringLiteral("pagePropertiesDialog"));
     QVERIFY(!dialog->isModal());
@@ -391,7 +388,7 @@ void EngineCommandsTest::findDialogSearchesThePage()
     QVERIFY(load(QStringLiteral("/find")));
     QSignalSpy results(engine->page(), &QWebEnginePage::findTextFinished);
 
-    engine->showFindDialog();
+    tools->showFindDialog();
     QWidget *dialog = topLevel(QStringLiteral("findDialog"));
     QVERIFY(dialog);
     QVERIFY(!qobject_cast<QDialog *>(dialog)->isModal());
@@ -433,7 +430,7 @@ void EngineCommandsTest::findDialogSearchesThePage()
 
     // The same dialog comes back, remembering the text.
     dialog->close();
-    engine->showFindDialog();
+    tools->showFindDialog();
     QCOMPARE(topLevel(QStringLiteral("findDialog")), dialog);
     QCOMPARE(findWhat->text(), QStringLiteral("wolf"));
 }
@@ -445,7 +442,7 @@ void EngineCommandsTest::pageSourceWindowShowsTheSource()
     makeEngine();
     QVERIFY(load(QStringLiteral("/source")));
 
-    engine->showPageSource();
+    tools->showPageSource();
     QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("pageSourceWindow")), 10000);
     QWidget *window = topLevel(QStringLiteral("pageSourceWindow"));
     QVERIFY(window->isWindow());
@@ -469,20 +466,28 @@ void EngineCommandsTest::editCommandsUseTheClipboard()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
 
-    engine->ExecWB(EngineCommand::SelectAll, ExecOption::DoDefault);
-    engine->ExecWB(EngineCommand::Copy, ExecOption::DoDefault);
+    tools->ExecWB(EngineCommand::SelectAll, ExecOption::DoDefault);
+    tools->ExecWB(EngineCommand::Copy, ExecOption::DoDefault);
     QTRY_VERIFY_WITH_TIMEOUT(clipboard->text().contains(QStringLiteral("Words to copy")), 10000);
 
     evaluate(QStringLiteral("document.getElementById('box').focus()"));
     clipboard->setText(QStringLiteral("pasted text"));
-    engine->ExecWB(EngineCommand::Paste, ExecOption::DoDefault);
+    tools->ExecWB(EngineCommand::Paste, ExecOption::DoDefault);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.getElementById('box').value")).toString(),
         QStringLiteral("pasted text"), 10000);
 
     evaluate(QStringLiteral("document.getElementById('box').select()"));
-    engine->ExecWB(EngineCommand::Delete, ExecOption::DoDefault);
+    tools->ExecWB(EngineCommand::Delete, ExecOption::DoDefault);
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(QStringLiteral("document.getElementById('box').value")).toString(), QString(), 10000);
+
+    // With the caret inside the text, Delete takes the character after it, as
+    // the Delete key does; Backspace would take the one before.
+    evaluate(QStringLiteral("const box = document.getElementById('box'); box.value = 'abcdef';"
+                            " box.focus(); box.setSelectionRange(2, 2);"));
+    tools->ExecWB(EngineCommand::Delete, ExecOption::DoDefault);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(QStringLiteral("document.getElementById('box').value")).toString(), QStringLiteral("abdef"), 10000);
 }
 
 void EngineCommandsTest::zoomSetsTheBodyZoom()
@@ -572,8 +577,8 @@ void EngineCommandsTest::pageGoingAwayAnswersNothing()
     engine->collectLinks([&answered](QStringList) { answered << QStringLiteral("links"); });
     engine->pageSource([&answered](QString) { answered << QStringLiteral("source"); });
     engine->findText(QStringLiteral("one"), false, false, [&answered](bool) { answered << QStringLiteral("find"); });
-    engine->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
-    engine->showPageSource();
+    tools->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
+    tools->showPageSource();
 
     if (windowGoesFirst) {
         window.reset();

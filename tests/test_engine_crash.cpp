@@ -111,20 +111,12 @@ void EngineCrashTest::crashTwice()
 
 QString EngineCrashTest::pageHtml()
 {
-    auto html = std::make_shared<std::optional<QString>>();
-    engine->page()->toHtml([html](const QString &text) { *html = text; });
-    if (!WaitUntil([&] { return html->has_value(); }, 10000))
-        return QString();
-    return **html;
+    return toHtmlSync(engine->page());
 }
 
 QVariant EngineCrashTest::runScript(const QString &script)
 {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    engine->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    if (!WaitUntil([&] { return result->has_value(); }, 10000))
-        return QVariant();
-    return **result;
+    return evaluateJavaScriptSync(engine->page(), script);
 }
 
 void EngineCrashTest::killedPageIsLoadedAgainOnceUnreported()

@@ -1,3 +1,5 @@
+#include "TestUtil.h"
+
 #include "desktop/LinuxDesktopLauncher.h"
 
 #include <QDesktopServices>
@@ -22,10 +24,6 @@
 #error "RECORD_ARGS_PROGRAM must name the record_args helper's absolute path"
 #endif
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

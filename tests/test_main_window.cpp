@@ -170,12 +170,13 @@ void MainWindowTest::viewTogglesHideAndGiveSpaceToThePage()
 
 void MainWindowTest::startPageOpensOnceAfterShowThroughGoToAddress()
 {
-    FakeEngine engine;
+    auto owned = std::make_unique<FakeEngine>();
+    FakeEngine &engine = *owned;
     FakeVoice voice;
     FakeConnection connection;
     FakeSystem system;
     FakeLauncher launcher;
-    TMainForm window(MainServices{engine, voice, connection, system, launcher}, TestSettings());
+    TMainForm window(std::move(owned), MainServices{voice, connection, system, launcher}, TestSettings());
     QCoreApplication::processEvents();
     QVERIFY2(engine.navigations.isEmpty(), "the start page must wait for the window to be shown");
 
@@ -242,6 +243,12 @@ void MainWindowTest::errorLeavingAHandlerShowsTheBoxAndTheProgramGoesOn()
     QTest::mouseClick(f.find<QToolButton>("RefreshBtn"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(watcher.seen, 2, 5000);
     QCOMPARE(f.engine.navigations.size(), 2);
+
+    // A refused address leaves nothing to promote: a link clicked later
+    // stays out of the address list.
+    QVERIFY(!f.window->promoteAddress());
+    f.engine.reportAndCommit(QStringLiteral("http://clicked.test/"));
+    QCOMPARE(f.find<QComboBox>("URLs")->count(), 0);
 
     f.engine.failNavigateWith.clear();
     QTest::mouseClick(f.find<QToolButton>("RefreshBtn"), Qt::LeftButton);

@@ -42,7 +42,7 @@ private:
         QTest::keyClick(edit->parentWidget(), Qt::Key_Return); // the box has the focus, not its field
     }
     // What the engine does after a GoToAddress: report the navigation.
-    static void report(Fixture &f, const QString &url) { emit f.engine.BeforeNavigate2(url); }
+    static void report(Fixture &f, const QString &url) { f.engine.reportAndCommit(url); }
 };
 
 void NavigationTest::enterNavigatesThenFillsLabelsAndCaption()

@@ -1,3 +1,5 @@
+#include "TestUtil.h"
+
 #include "sysinfo/OsVersion.h"
 
 #include <QDir>
@@ -10,10 +12,6 @@
 
 #include <ostream>
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

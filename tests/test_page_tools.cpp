@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 // The window's page tools with a fake engine and voice: what each command
@@ -104,94 +106,103 @@ void PageToolsTest::refusedEditCommandIsSilent()
 void PageToolsTest::printCommandsAndTheirRefusal()
 {
     Fixture f;
-    const struct {
-        const char *item;
-        EngineCommand command;
-        ExecOption option;
-    } items[] = {
-        {"PrintPage", EngineCommand::Print, ExecOption::PromptUser},
-        {"Print1", EngineCommand::Print, ExecOption::DontPromptUser},
-        {"PrinPrei1", EngineCommand::PrintPreview, ExecOption::DontPromptUser},
-        {"PageSetup1", EngineCommand::PageSetup, ExecOption::PromptUser},
-    };
-    for (const auto &i : items) {
-        f.engine.execs.clear();
-        f.find<QAction>(i.item)->trigger();
-        QCOMPARE(f.engine.execs.size(), std::size_t(1));
-        QCOMPARE(f.engine.execs[0].command, i.command);
-        QCOMPARE(f.engine.execs[0].option, i.option);
-    }
-
-    // A refusal reaches the error box with the engine's text.
-    f.engine.failExecWith = QStringLiteral("No printer is installed");
     ErrorBoxWatcher watcher;
+    // Without a page, every printing command says so rather than do nothing.
+    for (const char *item : {"PrintPage", "Print1", "PrinPrei1"}) {
+        watcher.arm();
+        const int before = watcher.seen;
+        f.find<QAction>(item)->trigger();
+        QTRY_COMPARE(watcher.seen, before + 1);
+        QCOMPARE(watcher.text, QStringLiteral("There is no page to print."));
+    }
+    QCOMPARE(f.engine.prints, 0);
+
+    // A refusal reaches the error box with its text: here, no printer at all
+    // (the test machine has none), when printing without the dialog.
+    f.engine.documentLoaded = true;
     watcher.arm();
     f.find<QAction>("Print1")->trigger();
-    QTRY_COMPARE(watcher.seen, 1);
-    QCOMPARE(watcher.text, QStringLiteral("No printer is installed."));
+    QTRY_COMPARE(watcher.seen, 4);
+    QCOMPARE(watcher.text, QStringLiteral("No printer is installed, so the page cannot be printed."));
 
     // So does a print that fails after the command returned.
     watcher.arm();
     emit f.engine.commandFailed(QStringLiteral("The page could not be printed"));
-    QTRY_COMPARE(watcher.seen, 2);
+    QTRY_COMPARE(watcher.seen, 5);
     QCOMPARE(watcher.text, QStringLiteral("The page could not be printed."));
 }
 
 void PageToolsTest::pagePropertiesSpeaksThenAsksOnlyWhenEnabled()
 {
     Fixture f;
+    f.engine.documentLoaded = true;
+    f.engine.properties = PageProperties{.title = QStringLiteral("A page"), .links = 3};
     f.find<QAction>("PageProperties1")->trigger();
     QCOMPARE(f.voice.phrases, QStringList{QStringLiteral("Page Properties.")});
-    QCOMPARE(f.engine.execs.size(), std::size_t(1));
-    QCOMPARE(f.engine.execs[0].command, EngineCommand::Properties);
+    QTRY_VERIFY(f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog")));
+    auto *dialog = f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog"));
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("A page"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("links"))->text(), QStringLiteral("3"));
+    dialog->close();
 
-    f.engine.execs.clear();
+    // Not enabled: the phrase, and nothing else.
     f.engine.queryStatus = CommandStatus::Supported;
     f.find<QAction>("PageProperties1")->trigger();
     QCOMPARE(f.voice.phrases.size(), 2);
-    QVERIFY(f.engine.execs.empty());
-
-    // An engine error after the phrase is dropped.
-    f.engine.queryStatus = CommandStatus::Supported | CommandStatus::Enabled;
-    f.engine.failExecWith = QStringLiteral("no properties");
-    ErrorBoxWatcher watcher;
-    watcher.arm();
-    f.find<QAction>("PageProperties1")->trigger();
     QTest::qWait(50);
-    QCOMPARE(watcher.seen, 0);
+    QVERIFY(!dialog->isVisible());
 }
 
 void PageToolsTest::failingVoiceStopsTheCommandBeforeTheEngine()
 {
     Fixture f;
+    f.engine.documentLoaded = true;
     f.voice.failWith = QStringLiteral("The voice cannot play: no sound output is available");
-    const struct {
-        const char *item;
-        std::function<bool()> engineAsked;
-    } commands[] = {
-        {"PageProperties1", [&] { return !f.engine.execs.empty(); }},
-        {"ViewPagesourcecode1", [&] { return f.engine.pageSources > 0; }},
-        {"AlllinksonPage1", [&] { return f.find<QWidget>("Panellinks")->isVisible(); }},
-    };
-    for (const auto &c : commands) {
+    const char *commands[] = {"PageProperties1", "ViewPagesourcecode1", "AlllinksonPage1"};
+    for (const char *item : commands) {
         ErrorBoxWatcher watcher;
         watcher.arm();
-        f.find<QAction>(c.item)->trigger();
+        f.find<QAction>(item)->trigger();
         QTRY_COMPARE(watcher.seen, 1);
         QCOMPARE(watcher.text, QStringLiteral("The voice cannot play: no sound output is available."));
-        QVERIFY2(!c.engineAsked(), c.item);
     }
+    QTest::qWait(50);
+    QVERIFY(!f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog")));
+    QVERIFY(!f.window->findChild<QWidget *>(QStringLiteral("pageSourceWindow")));
+    QVERIFY(!f.find<QWidget>("Panellinks")->isVisible());
 }
 
 void PageToolsTest::findAndPageSource()
 {
     Fixture f;
+    // Without a page, neither opens.
     f.find<QAction>("FindDialogOnPage1")->trigger();
-    QCOMPARE(f.engine.findDialogs, 1);
+    QVERIFY(!f.window->findChild<QDialog *>(QStringLiteral("findDialog")));
+
+    f.engine.documentLoaded = true;
+    f.engine.pageText = QStringLiteral("<p>Hello there</p>");
+    f.find<QAction>("FindDialogOnPage1")->trigger();
     QVERIFY(f.voice.phrases.isEmpty());
+    auto *dialog = f.window->findChild<QDialog *>(QStringLiteral("findDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    auto *findWhat = dialog->findChild<QLineEdit *>(QStringLiteral("findWhat"));
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("status"));
+    findWhat->setText(QStringLiteral("nowhere"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("findNext")), Qt::LeftButton);
+    QTRY_COMPARE(status->text(), QStringLiteral("Cannot find \"nowhere\""));
+    findWhat->setText(QStringLiteral("hello"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("findNext")), Qt::LeftButton);
+    QTRY_VERIFY(status->text().isEmpty());
+    QCOMPARE(f.engine.finds.back().text, QStringLiteral("hello"));
+    dialog->reject();
+    QCOMPARE(f.engine.findsStopped, 1);
+
     f.find<QAction>("ViewPagesourcecode1")->trigger();
     QCOMPARE(f.voice.phrases, QStringList{QStringLiteral("page Source code.")});
-    QCOMPARE(f.engine.pageSources, 1);
+    QTRY_VERIFY(f.window->findChild<QWidget *>(QStringLiteral("pageSourceWindow")));
+    auto *source = f.window->findChild<QWidget *>(QStringLiteral("pageSourceWindow"))->findChild<QPlainTextEdit *>();
+    QCOMPARE(source->toPlainText(), f.engine.pageText);
 }
 
 void PageToolsTest::zoomPanelSetsZoomAtEachKeystroke()
@@ -238,7 +249,7 @@ void PageToolsTest::refusedZoomShowsErrorAndPanelStays()
 void PageToolsTest::linkListShowsActivePageLinksAndOpensOne()
 {
     Fixture f;
-    emit f.engine.BeforeNavigate2(StartPage);
+    f.engine.reportAndCommit(StartPage);
     auto *list = f.find<QListWidget>("ListBoxLinks");
     auto *panel = f.find<QWidget>("Panellinks");
     const auto listed = [list] {
@@ -278,6 +289,19 @@ void PageToolsTest::linkListShowsActivePageLinksAndOpensOne()
     f.find<QAction>("AlllinksonPage1")->trigger();
     QTest::mouseClick(f.find<QToolButton>("SpeedButton9"), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
+
+    // A page's script entry is never run from the list, and the list goes
+    // with the page it listed, so no entry can act on the next site.
+    f.engine.links = {QStringLiteral("javascript:alert(document.cookie)"), QStringLiteral("http://four.test/")};
+    f.find<QAction>("AlllinksonPage1")->trigger();
+    QTRY_COMPARE(listed(), f.engine.links);
+    list->setCurrentRow(0);
+    const qsizetype navigationsBefore = f.engine.navigations.size();
+    emit list->itemDoubleClicked(list->item(0));
+    QCOMPARE(f.engine.navigations.size(), navigationsBefore);
+    emit f.engine.BeforeNavigate2(QStringLiteral("http://other-site.test/"));
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(list->count(), 0);
 }
 
 VANTREEL_TEST_MAIN(PageToolsTest)

@@ -166,7 +166,7 @@ void SystemAndLaunchersTest::launchBarStartsProgramsAndOpensMail()
 void SystemAndLaunchersTest::webMailButtonsNavigateThroughGoToAddress()
 {
     Fixture f;
-    emit f.engine.BeforeNavigate2(StartPage);
+    f.engine.reportAndCommit(StartPage);
     const std::pair<const char *, const char *> buttons[] = {
         {"SpeedButton5", "http://yahoo-mail.test/"},
         {"SpeedButton6", "http://gmail.test/"},
@@ -179,7 +179,7 @@ void SystemAndLaunchersTest::webMailButtonsNavigateThroughGoToAddress()
         QCOMPARE(f.engine.navigations.last(), QString::fromLatin1(address));
         QVERIFY(f.window->promoteAddress());
         QCOMPARE(f.window->windowTitle(), caption); // not refreshed here
-        emit f.engine.BeforeNavigate2(QString::fromLatin1(address));
+        f.engine.reportAndCommit(QString::fromLatin1(address));
         QCOMPARE(f.find<QComboBox>("URLs")->itemText(0), QString::fromLatin1(address));
     }
 }

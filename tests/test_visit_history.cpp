@@ -1,3 +1,5 @@
+#include "TestUtil.h"
+
 #include "mainwindow/AddressList.h"
 #include "mainwindow/VisitHistory.h"
 
@@ -9,10 +11,6 @@
 #include <random>
 #include <vector>
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -47,9 +45,10 @@ TEST(VisitHistory, OperationSequences)
     const std::vector<HistoryCase> cases = {
         {"nothing recorded", {}, {}, -1, std::nullopt, std::nullopt},
         {"visits append", {"A", "B", "C"}, {"A", "B", "C"}, 2, "B", std::nullopt},
-        {"new visit at the first entry drops it too", {"A", "B", "C", "<", "<", "D"}, {"D"}, 0, std::nullopt,
+        {"new visit at the first entry keeps it and drops the rest", {"A", "B", "C", "<", "<", "D"}, {"A", "D"}, 1,
+            "A", std::nullopt},
+        {"new visit mid-way keeps the current entry", {"A", "B", "C", "<", "D"}, {"A", "B", "D"}, 2, "B",
             std::nullopt},
-        {"new visit mid-way replaces the current entry", {"A", "B", "C", "<", "D"}, {"A", "D"}, 1, "A", std::nullopt},
         {"new visit at the last entry drops nothing", {"A", "B", "C", "D"}, {"A", "B", "C", "D"}, 3, "C", std::nullopt},
         {"revisit moves the index only", {"A", "B", "C", "<", "<", "B"}, {"A", "B", "C"}, 1, "A", "C"},
         {"forward still leads on after a revisit", {"A", "B", "C", "<", "<", "B", ">"}, {"A", "B", "C"}, 2, "B",
@@ -61,9 +60,9 @@ TEST(VisitHistory, OperationSequences)
             "x"},
         {"back at the start does nothing", {"A", "<", "<"}, {"A"}, 0, std::nullopt, std::nullopt},
         {"forward at the end does nothing", {"A", "B", ">"}, {"A", "B"}, 1, "A", std::nullopt},
-        {"a dropped address comes back as new", {"A", "B", "C", "<", "<", "D", "b"}, {"D", "b"}, 1, "D", std::nullopt},
-        {"a dropped current entry comes back as new", {"A", "B", "C", "<", "D", "B"}, {"A", "D", "B"}, 2, "D",
+        {"a dropped address comes back as new", {"A", "B", "C", "<", "<", "D", "b"}, {"A", "D", "b"}, 2, "D",
             std::nullopt},
+        {"the kept entry is revisited, not added", {"A", "B", "C", "<", "D", "B"}, {"A", "B", "D"}, 1, "A", "D"},
     };
 
     for (const HistoryCase &c : cases) {
@@ -94,26 +93,52 @@ TEST(VisitHistory, LargeTruncationKeepsTheIndexInStep)
 
     history.record(address(40000));
     history.record(QStringLiteral("https://new.example/"));
-    ASSERT_EQ(history.count(), 40001);
-    EXPECT_EQ(history.visitIndex(), 40000);
-    EXPECT_EQ(history.indexOf(address(39999)), 39999);
-    EXPECT_EQ(history.indexOf(address(40000)), -1);
+    ASSERT_EQ(history.count(), 40002);
+    EXPECT_EQ(history.visitIndex(), 40001);
+    EXPECT_EQ(history.indexOf(address(40000)), 40000);
+    EXPECT_EQ(history.indexOf(address(40001)), -1);
     EXPECT_EQ(history.indexOf(address(total - 1)), -1);
-    EXPECT_EQ(history.indexOf(QStringLiteral("HTTPS://NEW.EXAMPLE/")), 40000);
+    EXPECT_EQ(history.indexOf(QStringLiteral("HTTPS://NEW.EXAMPLE/")), 40001);
 
     // A dropped address is appended afresh, not sent to its old position.
     history.record(address(70000).toUpper());
-    EXPECT_EQ(history.count(), 40002);
-    EXPECT_EQ(history.visitIndex(), 40001);
+    EXPECT_EQ(history.count(), 40003);
+    EXPECT_EQ(history.visitIndex(), 40002);
     EXPECT_EQ(history.visited().last(), address(70000).toUpper());
 
     history.record(address(0));
     history.record(QStringLiteral("https://only.example/"));
-    EXPECT_EQ(history.visited(), QStringList{QStringLiteral("https://only.example/")});
+    EXPECT_EQ(history.visited(), (QStringList{address(0), QStringLiteral("https://only.example/")}));
     EXPECT_EQ(history.indexOf(address(39999)), -1);
     history.record(address(39999));
-    EXPECT_EQ(history.count(), 2);
-    EXPECT_EQ(history.visitIndex(), 1);
+    EXPECT_EQ(history.count(), 3);
+    EXPECT_EQ(history.visitIndex(), 2);
+}
+
+TEST(VisitHistory, TakeBackUndoesTheLatestRecordOnly)
+{
+    // A, B, C; Back twice; D turns out to show nothing: A, B, C again, at A.
+    VisitHistory history;
+    for (const char *u : {"A", "B", "C"})
+        history.record(QString::fromLatin1(u));
+    history.record(QStringLiteral("A"));
+    const VisitHistory::Record d = history.record(QStringLiteral("D"));
+    EXPECT_EQ(history.visited(), (QStringList{"A", "D"}));
+    history.takeBack(d);
+    EXPECT_EQ(history.visited(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(history.visitIndex(), 0);
+
+    // A revisit taken back returns to where it came from.
+    const VisitHistory::Record c = history.record(QStringLiteral("C"));
+    history.takeBack(c);
+    EXPECT_EQ(history.visitIndex(), 0);
+
+    // Once something else was recorded, an old record is left alone.
+    const VisitHistory::Record e = history.record(QStringLiteral("E"));
+    history.record(QStringLiteral("F"));
+    history.takeBack(e);
+    EXPECT_EQ(history.visited(), (QStringList{"A", "E", "F"}));
+    EXPECT_EQ(history.visitIndex(), 2);
 }
 
 TEST(AddressList, PromotionOrderIgnoresCaseAndKeepsStoredText)

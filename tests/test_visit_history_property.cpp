@@ -42,8 +42,9 @@ struct ModelHistory {
             index = found;
             return;
         }
-        if (index >= 0 && index < int(visited.size()) - 1)
-            visited.erase(visited.begin() + index, visited.end());
+        // Erase after the current entry, then append.
+        if (index >= 0)
+            visited.erase(visited.begin() + index + 1, visited.end());
         visited.push_back(u);
         index = int(visited.size()) - 1;
     }

@@ -1,0 +1,90 @@
+#include "mainwindow/NavigationCore.h"
+
+#include <QUrl>
+
+QString NavigationCore::shownAddress(const QString &url)
+{
+    const QUrl parsed(url);
+    if (!parsed.isValid() || parsed.password().isEmpty())
+        return url;
+    return parsed.adjusted(QUrl::RemovePassword).toString();
+}
+
+void NavigationCore::personNavigates(const QString &address)
+{
+    PromoteAddress = true;
+    m_personEditing = false;
+    m_boxText = shownAddress(address);
+}
+
+void NavigationCore::navigationFailed()
+{
+    PromoteAddress = false;
+}
+
+void NavigationCore::showBoxInCaption()
+{
+    m_caption = QString::fromLatin1(CaptionPrefix) + m_boxText;
+}
+
+void NavigationCore::reported(const QString &url)
+{
+    const QString u = shownAddress(url);
+    m_pending = Visited.record(u);
+    if (PromoteAddress) {
+        PromoteAddress = false;
+        m_addressList.promote(u);
+    }
+}
+
+void NavigationCore::committed(const QString &url)
+{
+    m_pending.reset();
+    m_pageOnScreen = shownAddress(url);
+    showPageOnScreen();
+}
+
+void NavigationCore::dropped()
+{
+    // Whatever the person asked for is not coming: nothing is left to promote.
+    PromoteAddress = false;
+    if (m_pending) {
+        Visited.takeBack(*m_pending);
+        m_pending.reset();
+    }
+    showPageOnScreen();
+}
+
+void NavigationCore::showPageOnScreen()
+{
+    if (!m_personEditing)
+        m_boxText = m_pageOnScreen;
+    m_status = m_pageOnScreen;
+    m_caption = QString::fromLatin1(CaptionPrefix) + m_pageOnScreen;
+}
+
+void NavigationCore::boxEdited(const QString &text)
+{
+    m_personEditing = true;
+    m_boxText = text;
+}
+
+void NavigationCore::boxEditEnded()
+{
+    m_personEditing = false;
+}
+
+void NavigationCore::editEndedByKey()
+{
+    m_editEndsNoPick = true;
+}
+
+void NavigationCore::keyTyped()
+{
+    m_editEndsNoPick = false;
+}
+
+void NavigationCore::eventLoopTurned()
+{
+    m_editEndsNoPick = false;
+}

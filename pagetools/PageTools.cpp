@@ -1,0 +1,120 @@
+#include "pagetools/PageTools.h"
+
+#include "common/VantreelError.h"
+#include "engine/HtmlEngine.h"
+#include "pagetools/FindDialog.h"
+#include "pagetools/PagePrinter.h"
+#include "pagetools/PagePropertiesDialog.h"
+#include "pagetools/PageSourceWindow.h"
+
+#include <QPrinter>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+namespace Text {
+const auto PropertiesUnreadable = QStringLiteral("The page did not tell its properties");
+} // namespace Text
+
+void bringForward(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+PageTools::PageTools(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrinter> printer)
+    : QObject(window)
+    , m_engine(engine)
+    , m_window(window)
+    , m_printer(new PagePrinter(engine, window, std::move(printer), this))
+{
+    connect(m_printer, &PagePrinter::failed, this, &PageTools::commandFailed);
+}
+
+PageTools::~PageTools() = default;
+
+void PageTools::ExecWB(EngineCommand command, ExecOption option)
+{
+    switch (command) {
+    case EngineCommand::Print:
+        if (option == ExecOption::DontPromptUser)
+            m_printer->printNow();
+        else
+            m_printer->printWithDialog();
+        return;
+    case EngineCommand::PrintPreview: m_printer->preview(); return;
+    case EngineCommand::PageSetup: m_printer->pageSetup(); return;
+    case EngineCommand::Properties:
+        if (m_engine.hasDocument())
+            showProperties();
+        return;
+    default: m_engine.ExecWB(command, option); return;
+    }
+}
+
+int PageTools::QueryStatusWB(EngineCommand command)
+{
+    if (command == EngineCommand::PageSetup)
+        return CommandStatus::Supported | (m_printer->isPrinting() ? 0 : CommandStatus::Enabled);
+    return m_engine.QueryStatusWB(command);
+}
+
+void PageTools::showFindDialog()
+{
+    if (!m_engine.hasDocument())
+        return;
+    if (!m_findDialog) {
+        // Kept, hidden, between uses so that it remembers what was looked for.
+        m_findDialog = new FindDialog(m_window);
+        connect(m_findDialog, &FindDialog::findNext, this,
+            [this](const QString &text, QWebEnginePage::FindFlags flags) {
+                // The engine answers a search it dropped for a newer one as
+                // "no matches"; only the latest answer speaks for the page.
+                const int request = ++m_findRequests;
+                m_engine.findText(text, flags.testFlag(QWebEnginePage::FindCaseSensitively),
+                    flags.testFlag(QWebEnginePage::FindBackward), [this, request, text](bool found) {
+                        if (request == m_findRequests && m_findDialog)
+                            m_findDialog->showResult(text, found);
+                    });
+            });
+        // Closing the dialog takes the highlight off the page.
+        connect(m_findDialog, &QDialog::finished, this, [this] { m_engine.stopFinding(); });
+    }
+    bringForward(m_findDialog);
+}
+
+void PageTools::showPageSource()
+{
+    // The source is the document as it stands (the engine's own serialisation),
+    // not the bytes the server sent: it needs no second request, so it also
+    // shows pages that cannot be fetched again (answers to forms, pages since
+    // changed on the server) and pages changed by their scripts as they are.
+    if (!m_engine.hasDocument())
+        return;
+    m_engine.pageSource([window = m_window, address = m_engine.url()](const QString &html) {
+        if (window)
+            bringForward(new PageSourceWindow(address, html, window));
+    });
+}
+
+void PageTools::showProperties()
+{
+    m_engine.pageProperties([self = QPointer(this)](const std::optional<PageProperties> &properties) {
+        if (!self)
+            return;
+        if (!properties) {
+            // Not from inside the engine's callback: the window answers with
+            // a modal error box.
+            QTimer::singleShot(0, self, [self] { emit self->commandFailed(Text::PropertiesUnreadable); });
+            return;
+        }
+        if (!self->m_propertiesDialog)
+            self->m_propertiesDialog = new PagePropertiesDialog(self->m_window);
+        self->m_propertiesDialog->setProperties(*properties);
+        bringForward(self->m_propertiesDialog);
+    });
+}

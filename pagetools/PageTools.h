@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/EngineCommand.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class FindDialog;
+class HtmlEngine;
+class PagePrinter;
+class PagePropertiesDialog;
+class QPrinter;
+class QWidget;
+
+// The engine commands as the window's menus give them: the edit commands go
+// to the engine as they are, while printing, page setup, properties, find and
+// page source open their dialogs over the window. The dialogs belong to the
+// window; the find and properties dialogs are kept between uses.
+class PageTools final : public QObject {
+    Q_OBJECT
+
+public:
+    // Prints on printer until the person picks another; without one, on the
+    // default printer. Tests pass a printer that writes a PDF file.
+    PageTools(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrinter> printer = nullptr);
+    ~PageTools() override;
+
+    // Print, PromptUser      the print dialog, then prints; cancelling does nothing
+    // Print, DontPromptUser  prints at once on the printer chosen last (at first
+    //                        the default one); throws when there is no printer
+    // PrintPreview           the print preview dialog
+    // PageSetup              the page setup dialog; later prints keep its settings
+    // Properties             the page properties dialog, once the page has answered
+    // the edit commands      handed to the engine
+    // Printing and properties need a page: without one, printing throws and
+    // properties does nothing. While a print is under way the printing
+    // commands throw.
+    void ExecWB(EngineCommand command, ExecOption option);
+    int QueryStatusWB(EngineCommand command);
+
+    // Opens the find dialog over the page, or brings it forward. Does nothing
+    // without a document.
+    void showFindDialog();
+    // Opens a window with the source of the current page. Does nothing
+    // without a document.
+    void showPageSource();
+
+signals:
+    // A command that had already returned failed later.
+    void commandFailed(const QString &message);
+
+private:
+    void showProperties();
+
+    HtmlEngine &m_engine;
+    QPointer<QWidget> m_window;
+    PagePrinter *m_printer;
+    QPointer<FindDialog> m_findDialog;
+    int m_findRequests = 0;
+    QPointer<PagePropertiesDialog> m_propertiesDialog;
+};
