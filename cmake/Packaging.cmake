@@ -9,12 +9,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${VANTREEL_MAKER_NAME}")
 set(CPACK_PACKAGE_CONTACT "${VANTREEL_MAKER_NAME} <${VANTREEL_MAKER_MAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop web browser on Qt WebEngine")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Vantreel is a compact web browser with a simple interface: an address box \
-that remembers what you asked for, back and forward history, a progress \
-gauge and connection labels, page tools, and a launch bar for the desktop \
-programs and web mail you use next to the web. A few commands say a short \
-phrase aloud.")
+# Debian wants the long description in lines of at most 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Vantreel is a compact web browser with a simple interface: an address box"
+  "that remembers what you asked for, back and forward history, a progress"
+  "gauge and connection labels, page tools, and a launch bar for the desktop"
+  "programs and web mail you use next to the web. A few commands say a short"
+  "phrase aloud.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -52,7 +52,8 @@ fi
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 for package in libc6 libqt6webenginewidgets6 libqt6widgets6 libespeak-ng1 libasound2 libqt6svg6; do
-  [[ $depends =~ (^|[ ,])$package([ ,(]|$) ]] || fail "Depends lacks $package"
+  named="(^|, )$package( |,|$)"
+  [[ $depends =~ $named ]] || fail "Depends lacks $package"
 done
 
 # No display, no platform: --version and a bad option must not need one.
@@ -82,7 +83,7 @@ zcat "$work/root/usr/share/man/man1/vantreel.1.gz" | head -n 1 | grep -qF "Vantr
 
 # lintian warns that it runs as root (as CI does); that line is not about the package.
 status=0
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
 grep -v "root privileges" "$work/lintian.log" || true
 [[ $status -eq 0 ]] || fail "lintian reports errors (status $status)"
 
