@@ -17,6 +17,13 @@ fail() {
   failures=$((failures + 1))
 }
 
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: $tool is missing: run scripts/install-deps.sh --tests" >&2
+    exit 1
+  }
+done
+
 # Up to date even when only this test is asked for; a no-op after a full build.
 cmake --build "$build" --target vantreel vantreel_install_files >/dev/null
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log") || {
