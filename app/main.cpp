@@ -1,5 +1,6 @@
 #include "mainwindow/Main.h"
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/StartUp.h"
 #include "desktop/LinuxDesktopLauncher.h"
 #include "engine/WebEngineAdapter.h"
@@ -8,6 +9,8 @@
 #include "sysinfo/SystemInfo.h"
 
 #include "BuildSettings.h"
+
+#include <QDir>
 
 namespace {
 
@@ -30,13 +33,22 @@ MainSettings BuildTimeSettings()
 
 } // namespace
 
-int main(int, char **argv)
+int main(int argc, char **argv)
 {
+    // Help, version and a bad option are answered before the engine or a
+    // display is touched, so they work anywhere, a package check included.
+    const CommandLineOutcome commandLine
+        = CommandLine(QString::fromUtf8(BuildSettings::Version)).Parse(ArgumentsOf(argc, argv), QDir::currentPath());
+    if (!commandLine.start)
+        return PrintOutcome(commandLine);
+    // What the person asked for: the addresses to open and whether to browse privately.
+    [[maybe_unused]] const StartRequest &request = *commandLine.start;
+
     PrepareEngineEnvironment();
-    // The program reads no command line: Qt is given the program name alone.
-    int argc = 1;
-    char *args[] = {argv[0], nullptr};
-    Application app(argc, args);
+    // The command line is ours alone: Qt is given the program name only.
+    int qtArgc = 1;
+    char *qtArgs[] = {argv[0], nullptr};
+    Application app(qtArgc, qtArgs);
 
     EspeakVoice voice;
     LinuxConnectionQuery connection;

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vantreel needs to build and run, and with
 # --tests those the test suite needs as well. Installs only what is missing.
+# librsvg2-bin draws the icon's sizes and dpkg-dev's dpkg-shlibdeps finds the
+# Debian package's dependencies; the package test checks the package with
+# lintian, desktop-file-utils and appstream.
 set -euo pipefail
 
 packages=(
@@ -9,9 +12,10 @@ packages=(
   libgl-dev libespeak-ng-dev espeak-ng-data libasound2-dev
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick openbox procps
+  librsvg2-bin dpkg-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev)
+  packages+=(libgtest-dev libgmock-dev lintian desktop-file-utils appstream)
 fi
 
 missing=()
