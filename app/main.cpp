@@ -1,9 +1,12 @@
 #include "mainwindow/Main.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/BrowserWindows.h"
+#include "app/ProgramStorage.h"
+#include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "desktop/LinuxDesktopLauncher.h"
-#include "engine/WebEngineAdapter.h"
+#include "engine/EngineProfile.h"
 #include "speech/EspeakVoice.h"
 #include "sysinfo/ConnectionQuery.h"
 #include "sysinfo/SystemInfo.h"
@@ -11,6 +14,8 @@
 #include "BuildSettings.h"
 
 #include <QDir>
+
+#include <optional>
 
 namespace {
 
@@ -41,8 +46,7 @@ int main(int argc, char **argv)
         = CommandLine(QString::fromUtf8(BuildSettings::Version)).Parse(ArgumentsOf(argc, argv), QDir::currentPath());
     if (!commandLine.start)
         return PrintOutcome(commandLine);
-    // What the person asked for: the addresses to open and whether to browse privately.
-    [[maybe_unused]] const StartRequest &request = *commandLine.start;
+    const StartRequest &request = *commandLine.start;
 
     PrepareEngineEnvironment();
     // The command line is ours alone: Qt is given the program name only.
@@ -50,12 +54,44 @@ int main(int argc, char **argv)
     char *qtArgs[] = {argv[0], nullptr};
     Application app(qtArgc, qtArgs);
 
+    // One browser per user opens the profile: a later start hands over its
+    // addresses. A private start shares nothing and keeps nothing, so it
+    // runs on its own.
+    std::optional<SingleInstance> instance;
+    if (!request.privateBrowsing) {
+        instance.emplace();
+        if (instance->handOver(request.addresses))
+            return 0;
+        instance->listen();
+    }
+    const ProgramStorage storage(request.privateBrowsing ? ProgramStorage::Kind::Private
+                                                         : ProgramStorage::Kind::Persistent);
+    EngineProfile profile(request.privateBrowsing ? EngineProfile::Kind::Private : EngineProfile::Kind::Persistent);
+
     EspeakVoice voice;
     LinuxConnectionQuery connection;
     LinuxSystemInfo system;
     LinuxDesktopLauncher launcher(QString::fromUtf8(BuildSettings::FolderSearch));
-    TMainForm window(std::make_unique<WebEngineAdapter>(), MainServices{voice, connection, system, launcher},
-        BuildTimeSettings());
-    window.show();
+    MainServices services{voice, connection, system, launcher};
+    services.clearPrivateData = [&profile] { profile.clearPrivateData(); };
+    BrowserWindows windows(profile, services, BuildTimeSettings());
+
+    if (instance) {
+        QObject::connect(&*instance, &SingleInstance::addressesReceived, &windows, [&windows](const QStringList &addresses) {
+            if (!addresses.isEmpty())
+                return windows.openAddresses(addresses);
+            if (const QList<TMainForm *> open = windows.windows(); !open.isEmpty()) {
+                open.last()->raise();
+                open.last()->activateWindow();
+            } else {
+                windows.openWindow();
+            }
+        });
+    }
+
+    // The first address replaces the start page; each further one opens in
+    // a window of its own.
+    windows.openWindow(request.addresses.value(0));
+    windows.openAddresses(request.addresses.mid(1));
     return app.exec();
 }

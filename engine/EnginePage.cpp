@@ -105,6 +105,51 @@ void EnginePage::addressChanged(const QUrl &url)
     emitLater([this, shown] { emit committed(shown); });
 }
 
+QWebEnginePage *EnginePage::createWindow(WebWindowType)
+{
+    // Links meant for a tab open in a window of their own: the browser has no tabs.
+    return m_newWindow ? m_newWindow() : nullptr;
+}
+
+PageDialogRequest EnginePage::askDialog(PageDialogRequest::Kind kind, const QUrl &origin, const QString &message,
+    const QString &defaultText)
+{
+    PageDialogRequest request;
+    request.kind = kind;
+    request.origin = origin;
+    request.message = message;
+    request.defaultText = defaultText;
+    emit dialogRequested(request);
+    return request;
+}
+
+void EnginePage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    askDialog(PageDialogRequest::Kind::Alert, securityOrigin, msg);
+}
+
+bool EnginePage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    // The engine asks before leaving a page through confirm, with a text of its own.
+    const bool leaving = msg == QWebEnginePage::tr("Are you sure you want to leave this page? Changes that you made may not be saved.");
+    const PageDialogRequest answer = askDialog(
+        leaving ? PageDialogRequest::Kind::Leave : PageDialogRequest::Kind::Confirm, securityOrigin, msg);
+    // Staying on the page: the navigation reported for leaving it never comes.
+    if (leaving && !answer.accepted && std::exchange(m_reportedPending, false))
+        emitLater([this] { emit dropped(); });
+    return answer.accepted;
+}
+
+bool EnginePage::javaScriptPrompt(
+    const QUrl &securityOrigin, const QString &msg, const QString &defaultValue, QString *result)
+{
+    const PageDialogRequest answer
+        = askDialog(PageDialogRequest::Kind::Prompt, securityOrigin, msg, defaultValue);
+    if (answer.accepted && result)
+        *result = answer.text;
+    return answer.accepted;
+}
+
 QUrl EnginePage::pageAddress() const
 {
     // The crash page is content of ours standing in for the address.

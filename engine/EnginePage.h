@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/CrashRetryPolicy.h"
+#include "engine/PageDialogRequest.h"
 
 #include <QUrl>
+
+#include <functional>
 #include <QWebEnginePage>
 
 class QWebEngineLoadingInfo;
@@ -29,26 +32,39 @@ public:
     // load of ours still to come after a crash.
     void navigate(const QUrl &url);
 
+    // Gives the page in which a window the page asks for opens; nullptr
+    // refuses it. Unset, every such request is refused.
+    void setNewWindowHandler(std::function<QWebEnginePage *()> handler) { m_newWindow = std::move(handler); }
+
 signals:
     void navigationRequested(const QUrl &url);
     void committed(const QUrl &url);
     void dropped();
+    void dialogRequested(PageDialogRequest &request);
     // The page is being destroyed. The engine then answers every request still
     // pending with an empty result, which must not be taken for the page's.
     void closing();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(
+        const QUrl &securityOrigin, const QString &msg, const QString &defaultValue, QString *result) override;
 
 private:
     void loadingChanged(const QWebEngineLoadingInfo &info);
     void addressChanged(const QUrl &url);
     // Runs emission after the engine's own callback has returned.
     template <typename Emission> void emitLater(Emission emission);
+    PageDialogRequest askDialog(PageDialogRequest::Kind kind, const QUrl &origin, const QString &message,
+        const QString &defaultText = {});
     void renderProcessEnded(RenderProcessTerminationStatus status);
     // The address the person asked for, as it was reported.
     QUrl pageAddress() const;
 
+    std::function<QWebEnginePage *()> m_newWindow;
     CrashRetryPolicy m_crashRetry;
     // Our own load not yet seen by acceptNavigationRequest: the crash page
     // (content of ours, a data: URL) or the address loaded again.

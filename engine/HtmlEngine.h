@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineCommand.h"
+#include "engine/PageDialogRequest.h"
 #include "engine/PageProperties.h"
 
 #include <QObject>
@@ -76,6 +77,12 @@ signals:
     // The last navigation reported by BeforeNavigate2 ended without showing a
     // page: a download, an answer with no content, a stop, a cancel.
     void NavigationDropped();
+    // The page's script asked to close its window.
+    void WindowClosing();
+    // The page's script waits for the answer to a dialog: a listener fills in
+    // request before returning (connect directly); unanswered, the page gets
+    // the safe answer.
+    void pageDialogRequested(PageDialogRequest &request);
     void DownloadBegin();
     void DownloadComplete();
     void ProgressChange(int progress, int progressMax);

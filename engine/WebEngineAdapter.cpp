@@ -56,6 +56,8 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::loadStarted, this, &HtmlEngine::DownloadBegin);
     connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlEngine::DownloadComplete);
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, &HtmlEngine::WindowClosing);
+    connect(m_page, &EnginePage::dialogRequested, this, &HtmlEngine::pageDialogRequested, Qt::DirectConnection);
     connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
         if (auto done = std::exchange(m_printDone, nullptr))
             done(ok);
@@ -80,6 +82,14 @@ template <typename Callback> auto WebEngineAdapter::whilePageOpen(Callback callb
         if (self && !self->m_pageClosing)
             callback(answer...);
     };
+}
+
+void WebEngineAdapter::setNewWindowHandler(std::function<WebEngineAdapter *()> handler)
+{
+    m_page->setNewWindowHandler([handler = std::move(handler)]() -> QWebEnginePage * {
+        WebEngineAdapter *engine = handler ? handler() : nullptr;
+        return engine ? engine->page() : nullptr;
+    });
 }
 
 QWidget *WebEngineAdapter::view()

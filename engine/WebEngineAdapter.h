@@ -37,6 +37,10 @@ public:
 
     EnginePage *page() const { return m_page; }
 
+    // Opens the windows the page asks for: handler gives the engine of a new
+    // window, or nullptr to refuse.
+    void setNewWindowHandler(std::function<WebEngineAdapter *()> handler);
+
 private:
     // Wraps a page callback so that it runs only while the page and the
     // adapter are still there to act on the answer.

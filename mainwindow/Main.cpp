@@ -8,12 +8,15 @@
 #include "engine/HtmlEngine.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "pagetools/PageTools.h"
+#include "prompts/PageDialog.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "common/WindowActivation.h"
 #include "speech/SpeechVoice.h"
 #include "sysinfo/ConnectionQuery.h"
 #include "sysinfo/SystemInfo.h"
 
+#include <QCloseEvent>
+#include <QPrinter>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -135,6 +139,7 @@ void TMainForm::connectCommands()
     handle(ui->ProgressBar1, &QAction::triggered,
         [](TMainForm *w) { w->ViewToggle(w->ui->ProgressBar1, w->ui->PanelProgress); });
     handle(ui->Exit1, &QAction::triggered, &TMainForm::Exit1Click);
+    handle(ui->ClearPrivateData1, &QAction::triggered, &TMainForm::ClearPrivateData1Click);
     handle(ui->Stop2, &QAction::triggered, &TMainForm::Stop2Click);
     handle(ui->Refresh2, &QAction::triggered, &TMainForm::Refresh2Click);
     // The toolbar's Stop and Refresh carry out the Go menu's commands.
@@ -212,6 +217,14 @@ void TMainForm::connectEngine()
     connect(engine, &HtmlEngine::NavigateComplete2, this,
         [this](const QString &url) { RunHandler([&] { WebBrowser1NavigateComplete2(url); }); });
     handle(engine, &HtmlEngine::NavigationDropped, &TMainForm::WebBrowser1NavigationDropped);
+    connect(engine, &HtmlEngine::pageDialogRequested, this,
+        [this](PageDialogRequest &request) { RunHandler([&] { WebBrowser1PageDialog(request); }); },
+        Qt::DirectConnection);
+    // Only a window a script opened may be closed by a script.
+    connect(engine, &HtmlEngine::WindowClosing, this, [this] {
+        if (m_openedByScript)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
     connect(engine, &HtmlEngine::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     connect(m_tools, &PageTools::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     handle(engine, &HtmlEngine::DownloadBegin, &TMainForm::WebBrowser1DownloadBegin);
@@ -244,10 +257,17 @@ void TMainForm::FormActivate()
     showOnlineState();
 }
 
+void TMainForm::markOpenedByScript()
+{
+    m_openedByScript = true;
+}
+
 void TMainForm::customEvent(QEvent *event)
 {
     if (event->type() != WM_STARTPAGE)
         return QMainWindow::customEvent(event);
+    if (m_openedByScript)
+        return;
     // The start page opens once the window is on screen.
     if (isVisible())
         RunHandler([this] { openStartPage(); });
@@ -395,11 +415,41 @@ void TMainForm::WebBrowser1BeforeNavigate2(const QString &url)
         if (QCompleter *completer = ui->URLs->completer())
             completer->setCompletionPrefix(QString());
     m_navigation.reported(url);
+    // A page kept from showing dialogs may show them again once left.
+    m_pageDialogsBlocked = false;
     // The link list belongs to the page being left: its entries, script
     // addresses among them, must not act on the next page.
     ui->ListBoxLinks->clear();
     ui->Panellinks->hide();
     updateHistoryActions();
+}
+
+void TMainForm::WebBrowser1PageDialog(PageDialogRequest &request)
+{
+    // Unanswered, the request holds the safe answer.
+    if (m_pageDialogsBlocked || m_closeAfterPageDialog)
+        return;
+    PageDialog dialog(request, this);
+    m_pageDialog = &dialog;
+    if (dialog.ask(request))
+        m_pageDialogsBlocked = true;
+    m_pageDialog = nullptr;
+    // Asked to close meanwhile: now that the page has its answer.
+    if (m_closeAfterPageDialog)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // The page is waiting inside its dialog; the window can go once the
+    // dialog has given it an answer.
+    if (m_pageDialog) {
+        m_closeAfterPageDialog = true;
+        m_pageDialog->reject();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TMainForm::WebBrowser1NavigateComplete2(const QString &url)
@@ -464,7 +514,20 @@ void TMainForm::ViewToggle(QAction *item, QWidget *target)
 
 void TMainForm::Exit1Click()
 {
-    close();
+    // Exit ends the program: every window closes, not only this one.
+    QApplication::closeAllWindows();
+}
+
+void TMainForm::ClearPrivateData1Click()
+{
+    QMessageBox question(QMessageBox::Question, QString::fromLatin1(ProgramName),
+        QStringLiteral("Forget all cookies, cached pages and data that sites have stored? Sites will no longer "
+                       "know you are signed in."),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("clearPrivateDataQuestion"));
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() == QMessageBox::Yes)
+        m_services.clearPrivateData();
 }
 
 QLineEdit *TMainForm::focusedTextField() const

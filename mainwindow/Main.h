@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -14,6 +15,8 @@ namespace Ui {
 class TMainForm;
 }
 class HtmlEngine;
+struct PageDialogRequest;
+class QDialog;
 class PageTools;
 class QAction;
 class QFileDialog;
@@ -43,10 +46,14 @@ public:
     void ShowPageAddress();
 
     HtmlEngine &engine() const { return *m_engine; }
+    // A page's script opened this window: it shows what that page asked for
+    // instead of the start page, and the page's script may close it again.
+    void markOpenedByScript();
     bool promoteAddress() const { return m_navigation.promoteAddress(); }
     const VisitHistory &history() const { return m_navigation.history(); }
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void customEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +86,7 @@ private:
     void WebBrowser1BeforeNavigate2(const QString &url);
     void WebBrowser1NavigateComplete2(const QString &url);
     void WebBrowser1NavigationDropped();
+    void WebBrowser1PageDialog(PageDialogRequest &request);
     // Shows what the navigation core now holds.
     void showNavigation();
     void BackClick();
@@ -88,6 +96,7 @@ private:
 
     void ViewToggle(QAction *item, QWidget *target);
     void Exit1Click();
+    void ClearPrivateData1Click();
 
     // Engine commands
     QLineEdit *focusedTextField() const;
@@ -124,4 +133,9 @@ private:
     ProgressGauge m_gauge;
     NavigationCore m_navigation;
     bool m_startPageDue = false;
+    bool m_openedByScript = false;
+    // The page's dialog on screen, while the page waits for it.
+    QPointer<QDialog> m_pageDialog;
+    bool m_closeAfterPageDialog = false;
+    bool m_pageDialogsBlocked = false;
 };

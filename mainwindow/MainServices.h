@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ConnectionQuery;
 class DesktopLauncher;
 class SpeechVoice;
@@ -15,6 +17,8 @@ struct MainServices {
     ConnectionQuery &connection;
     SystemInfo &system;
     DesktopLauncher &launcher;
+    // Forgets the cookies, cache and site data the engine keeps.
+    std::function<void()> clearPrivateData = [] {};
 };
 
 // Settings fixed when the program is built.

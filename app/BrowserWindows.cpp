@@ -1,0 +1,72 @@
+#include "app/BrowserWindows.h"
+
+#include "engine/EngineProfile.h"
+#include "engine/WebEngineAdapter.h"
+#include "mainwindow/Main.h"
+
+BrowserWindows::BrowserWindows(EngineProfile &profile, MainServices services, MainSettings settings, QObject *parent)
+    : QObject(parent)
+    , m_profile(profile)
+    , m_services(services)
+    , m_settings(std::move(settings))
+{ }
+
+BrowserWindows::~BrowserWindows()
+{
+    // Windows still open at the end go before the profile their pages live in.
+    for (const QPointer<TMainForm> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+TMainForm *BrowserWindows::openWindow(const QString &address)
+{
+    MainSettings settings = m_settings;
+    if (!address.isEmpty())
+        settings.startPage = address;
+    TMainForm *window = makeWindow(std::move(settings));
+    window->show();
+    return window;
+}
+
+void BrowserWindows::openAddresses(const QStringList &addresses)
+{
+    TMainForm *last = nullptr;
+    for (const QString &address : addresses)
+        last = openWindow(address);
+    if (last) {
+        last->raise();
+        last->activateWindow();
+    }
+}
+
+QList<TMainForm *> BrowserWindows::windows() const
+{
+    QList<TMainForm *> open;
+    for (const QPointer<TMainForm> &window : m_windows)
+        if (window)
+            open << window.data();
+    return open;
+}
+
+TMainForm *BrowserWindows::makeWindow(MainSettings settings)
+{
+    auto engine = std::make_unique<WebEngineAdapter>(m_profile.profile());
+    WebEngineAdapter *adapter = engine.get();
+    auto *window = new TMainForm(std::move(engine), m_services, std::move(settings));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    adapter->setNewWindowHandler([this] { return openScriptWindow(); });
+    m_windows.removeAll(nullptr);
+    m_windows << window;
+    emit windowOpened(window);
+    return window;
+}
+
+WebEngineAdapter *BrowserWindows::openScriptWindow()
+{
+    // The engine loads what the page asked for into the new window's page;
+    // that navigation is reported there like any other.
+    TMainForm *window = makeWindow(m_settings);
+    window->markOpenedByScript();
+    window->show();
+    return static_cast<WebEngineAdapter *>(&window->engine());
+}

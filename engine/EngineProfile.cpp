@@ -1,0 +1,61 @@
+#include "engine/EngineProfile.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace {
+
+QString standardFolder(QStandardPaths::StandardLocation location, const QString &given)
+{
+    if (!given.isEmpty())
+        return given;
+    return QStandardPaths::writableLocation(location) + QStringLiteral("/engine");
+}
+
+} // namespace
+
+EngineProfile::EngineProfile(Kind kind, const QString &storageFolder, const QString &cacheFolder, QObject *parent)
+    : QObject(parent)
+    , m_kind(kind)
+    , m_profile(kind == Kind::Private ? new QWebEngineProfile(this)
+                                      : new QWebEngineProfile(QString::fromLatin1(Name), this))
+{
+    if (kind == Kind::Persistent) {
+        m_profile->setPersistentStoragePath(standardFolder(QStandardPaths::AppDataLocation, storageFolder));
+        m_profile->setCachePath(standardFolder(QStandardPaths::CacheLocation, cacheFolder));
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    }
+
+    QWebEngineSettings *settings = m_profile->settings();
+    // A saved page still loads its own images, styles and scripts, but may
+    // not read other local files as data or send them anywhere.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // window.open only in answer to the person's click or key: a page cannot
+    // flood the desktop from a timer or on load.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this, &EngineProfile::downloadRequested);
+}
+
+EngineProfile::~EngineProfile() = default;
+
+void EngineProfile::clearPrivateData()
+{
+    m_profile->cookieStore()->deleteAllCookies();
+    m_profile->clearHttpCache();
+    m_profile->clearAllVisitedLinks();
+    // Site storage (local storage, IndexedDB, service workers) lives in the
+    // storage folder; the engine has no call for it, so a persistent profile
+    // forgets it when the folder's site data is removed at the next start.
+    if (m_kind == Kind::Persistent) {
+        QDir storage(m_profile->persistentStoragePath());
+        for (const char *folder : {"Local Storage", "IndexedDB", "Session Storage", "Service Worker", "databases",
+                 "File System"})
+            QDir(storage.filePath(QString::fromLatin1(folder))).removeRecursively();
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QWebEngineDownloadRequest>
+
+class QWebEngineProfile;
+
+// Where the engine keeps what sites store: cookies, site storage and the disk
+// cache. The persistent profile lives under the user's data folder (storage)
+// and cache folder (cache) and outlasts the program; the private one is off
+// the record and writes nothing. The browser itself keeps nothing of its own.
+//
+// Every page of the program lives in this one profile, with the settings a
+// page may not change: local files cannot read other files or reach remote
+// addresses, and scripts open windows only in answer to a click or key.
+class EngineProfile final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Kind { Persistent, Private };
+
+    // storageFolder and cacheFolder: empty for the user's standard folders.
+    explicit EngineProfile(Kind kind, const QString &storageFolder = {}, const QString &cacheFolder = {},
+        QObject *parent = nullptr);
+    ~EngineProfile() override;
+
+    QWebEngineProfile *profile() const { return m_profile; }
+    Kind kind() const { return m_kind; }
+
+    // Forgets cookies, the cache and all site data; done runs once they are gone.
+    void clearPrivateData();
+
+    // The profile under which pages are kept when nothing else is asked for.
+    static constexpr auto Name = "default";
+
+signals:
+    void downloadRequested(QWebEngineDownloadRequest *download);
+
+private:
+    Kind m_kind;
+    QWebEngineProfile *m_profile;
+};

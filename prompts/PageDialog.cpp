@@ -1,0 +1,88 @@
+#include "prompts/PageDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace Text {
+const auto Caption = QStringLiteral("The page at %1 says");
+const auto NoMore = QStringLiteral("Do not let this page show more dialogs");
+const auto Leave = QStringLiteral("Leave");
+const auto Stay = QStringLiteral("Stay");
+} // namespace Text
+
+// A page's text is shown up to this many characters: enough for any message
+// meant for a person, not enough to stall the window.
+constexpr int MaxShown = 4000;
+
+QString shortened(const QString &text)
+{
+    return text.size() <= MaxShown ? text : text.left(MaxShown) + QChar(0x2026);
+}
+
+} // namespace
+
+PageDialog::PageDialog(const PageDialogRequest &request, QWidget *parent)
+    : QDialog(parent)
+    , m_noMore(new QCheckBox(Text::NoMore))
+{
+    setObjectName(QStringLiteral("pageDialog"));
+    setWindowTitle(Text::Caption.arg(shortened(request.origin.host().isEmpty() ? request.origin.toDisplayString()
+                                                                              : request.origin.host())));
+    // Not modal: the window's close box and File, Exit must stay in reach.
+    setModal(false);
+
+    auto *message = new QLabel(shortened(request.message));
+    message->setObjectName(QStringLiteral("message"));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(message);
+    if (request.kind == PageDialogRequest::Kind::Prompt) {
+        m_text = new QLineEdit(request.defaultText.left(MaxShown));
+        m_text->setObjectName(QStringLiteral("text"));
+        layout->addWidget(m_text);
+    }
+    m_noMore->setObjectName(QStringLiteral("noMoreDialogs"));
+    layout->addWidget(m_noMore);
+
+    auto *buttons = new QDialogButtonBox;
+    if (request.kind == PageDialogRequest::Kind::Alert) {
+        buttons->setStandardButtons(QDialogButtonBox::Ok);
+    } else {
+        buttons->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        if (request.kind == PageDialogRequest::Kind::Leave) {
+            buttons->button(QDialogButtonBox::Ok)->setText(Text::Leave);
+            buttons->button(QDialogButtonBox::Cancel)->setText(Text::Stay);
+        }
+    }
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+    if (QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel))
+        cancel->setObjectName(QStringLiteral("cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+bool PageDialog::ask(PageDialogRequest &request)
+{
+    QEventLoop wait;
+    connect(this, &QDialog::finished, &wait, &QEventLoop::quit);
+    show();
+    raise();
+    activateWindow();
+    wait.exec();
+    // An alert only asks to be seen; closing it is seeing it.
+    request.accepted = request.kind == PageDialogRequest::Kind::Alert || result() == QDialog::Accepted;
+    if (m_text && request.accepted)
+        request.text = m_text->text();
+    return m_noMore->isChecked();
+}
