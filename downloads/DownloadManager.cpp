@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 
+#include <algorithm>
+
 namespace {
 namespace Text {
 const auto SaveAs = QStringLiteral("Save As");
@@ -108,6 +110,12 @@ void DownloadManager::offer(QWebEngineDownloadRequest *download, QWidget *window
     watch(*transfer, download);
     show(*transfer);
     m_transfers.push_back(std::move(transfer));
+}
+
+bool DownloadManager::hasRunningDownloads() const
+{
+    return std::any_of(m_transfers.cbegin(), m_transfers.cend(),
+        [](const std::unique_ptr<Transfer> &transfer) { return Running(transfer->download); });
 }
 
 DownloadManager::Transfer *DownloadManager::restarted(const QWebEngineDownloadRequest &download) const

@@ -37,6 +37,9 @@ public:
     // whose page asked (the dialog's parent), or null.
     void offer(QWebEngineDownloadRequest *download, QWidget *window);
 
+    // Whether a download is still under way, for a question before the program ends.
+    bool hasRunningDownloads() const;
+
     // Null until the first download was accepted.
     DownloadsWindow *downloadsWindow() const { return m_window.get(); }
 

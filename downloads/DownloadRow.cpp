@@ -19,6 +19,7 @@ const auto Open = QStringLiteral("Open");
 const auto ShowInFolder = QStringLiteral("Show in folder");
 const auto OfTotal = QStringLiteral("%1 of %2");
 const auto Speed = QStringLiteral("%1/s");
+const auto ReceivedAtSpeed = QStringLiteral("%1 received, %2");
 const auto Starting = QStringLiteral("Starting");
 const auto Finished = QStringLiteral("Finished");
 const auto Cancelled = QStringLiteral("Cancelled");
@@ -152,8 +153,13 @@ void DownloadRow::update()
     case QWebEngineDownloadRequest::DownloadRequested:
     case QWebEngineDownloadRequest::DownloadInProgress: {
         const qint64 elapsed = m_clock.elapsed();
-        m_status->setText(
-            received > 0 && elapsed > 0 ? Text::Speed.arg(Size(received * 1000 / elapsed)) : Text::Starting);
+        const QString speed = Text::Speed.arg(Size(received * 1000 / qMax<qint64>(elapsed, 1)));
+        if (received <= 0)
+            m_status->setText(Text::Starting);
+        else if (total > 0)
+            m_status->setText(speed);
+        else // a moving bar shows no text, so the bytes received go here
+            m_status->setText(Text::ReceivedAtSpeed.arg(Size(received), speed));
         break;
     }
     case QWebEngineDownloadRequest::DownloadCompleted: m_status->setText(Text::Finished); break;

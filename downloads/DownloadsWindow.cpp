@@ -17,6 +17,8 @@ DownloadsWindow::DownloadsWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("downloadsWindow"));
     setWindowTitle(Text::Caption);
+    // The main windows decide when the program ends; this one alone does not keep it running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(560, 360);
 
     auto *list = new QWidget;

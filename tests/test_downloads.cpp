@@ -133,6 +133,7 @@ private slots:
     void droppedConnectionShowsWhyAndLeavesNoPartialFile_data();
     void droppedConnectionShowsWhyAndLeavesNoPartialFile();
     void cancellingTheDialogCancelsTheDownload();
+    void pageSuppliedNameIsPlainTextShortenedInTheMiddle();
 
 private:
     void addBeforeColumns();
@@ -252,6 +253,7 @@ void DownloadsTest::savedFileArrivesWhole()
     QVERIFY(inRow<QProgressBar>("progress")->text().contains(QStringLiteral(" of ")));
     QVERIFY(!inRow<QPushButton>("cancel")->isHidden());
     QVERIFY(inRow<QPushButton>("open")->isHidden());
+    QVERIFY(manager->hasRunningDownloads());
 
     // Closing the window does not stop the download.
     manager->downloadsWindow()->close();
@@ -268,6 +270,7 @@ void DownloadsTest::savedFileArrivesWhole()
 
     auto *bar = inRow<QProgressBar>("progress");
     QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!manager->hasRunningDownloads());
     QVERIFY(inRow<QPushButton>("cancel")->isHidden());
     inRow<QPushButton>("open")->click();
     inRow<QPushButton>("showInFolder")->click();
@@ -348,6 +351,19 @@ void DownloadsTest::cancellingTheDialogCancelsTheDownload()
     QVERIFY(!manager->downloadsWindow());
     QCOMPARE(Contents(saveFolder), Folder{});
     QCOMPARE(Contents(engineFolder), Folder{});
+}
+
+void DownloadsTest::pageSuppliedNameIsPlainTextShortenedInTheMiddle()
+{
+    const QString name = QStringLiteral("<img src=x onerror=alert(1)><b>report<b>") + QString(150, QLatin1Char('x'))
+        + QStringLiteral(".pdf");
+    DownloadRow row(nullptr, QDir(saveFolder).filePath(name), [](const QUrl &) { return true; });
+
+    auto *label = row.findChild<QLabel *>(QStringLiteral("name"));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY(label->text().size() < name.size());
+    QVERIFY(label->text().startsWith(QStringLiteral("<img src=x")));
+    QVERIFY(label->text().endsWith(QStringLiteral(".pdf")));
 }
 
 VANTREEL_TEST_MAIN(DownloadsTest)
