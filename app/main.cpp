@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "desktop/LinuxDesktopLauncher.h"
+#include "downloads/DownloadManager.h"
 #include "engine/EngineProfile.h"
 #include "speech/EspeakVoice.h"
 #include "sysinfo/ConnectionQuery.h"
@@ -14,6 +15,9 @@
 #include "BuildSettings.h"
 
 #include <QDir>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <optional>
 
@@ -75,6 +79,17 @@ int main(int argc, char **argv)
     MainServices services{voice, connection, system, launcher};
     services.clearPrivateData = [&profile] { profile.clearPrivateData(); };
     BrowserWindows windows(profile, services, BuildTimeSettings());
+    DownloadManager downloads;
+    // Direct: the engine takes the answer when the signal returns.
+    QObject::connect(&profile, &EngineProfile::downloadRequested, &downloads,
+        [&downloads](QWebEngineDownloadRequest *download) {
+            QWidget *window = nullptr;
+            if (QWebEnginePage *page = download->page())
+                if (QWebEngineView *view = QWebEngineView::forPage(page))
+                    window = view->window();
+            downloads.offer(download, window);
+        },
+        Qt::DirectConnection);
 
     if (instance) {
         QObject::connect(&*instance, &SingleInstance::addressesReceived, &windows, [&windows](const QStringList &addresses) {
