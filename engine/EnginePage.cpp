@@ -17,6 +17,15 @@ bool isEngineDebugAddress(const QUrl &url)
     return url.scheme() == QLatin1String("chrome") || url.scheme() == QLatin1String("chrome-debug");
 }
 
+// Schemes the engine shows itself; any other address belongs to another program.
+bool isShownByEngine(const QUrl &url)
+{
+    static const QStringList shown = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+        QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob"), QStringLiteral("view-source"),
+        QStringLiteral("qrc"), QStringLiteral("chrome"), QStringLiteral("javascript"), QStringLiteral("filesystem")};
+    return shown.contains(url.scheme().toLower());
+}
+
 } // namespace
 
 template <typename Emission> void EnginePage::emitLater(Emission emission)
@@ -52,6 +61,12 @@ bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 {
     if (!isMainFrame || type == NavigationTypeRedirect)
         return true;
+    // The engine asks about such a link only when the person followed it.
+    // Nothing is shown for it, so nothing is reported either.
+    if (!isShownByEngine(url)) {
+        emitLater([this, url] { emit externalLinkRequested(url); });
+        return false;
+    }
 
     // Our own load comes next after we start it. Whatever comes instead took
     // its place, so the expectation ends with the first navigation either way.

@@ -41,6 +41,9 @@ signals:
     void committed(const QUrl &url);
     void dropped();
     void dialogRequested(PageDialogRequest &request);
+    // A link to an address the engine does not show (mailto: and the like),
+    // followed by the person; it is left to another program, not loaded.
+    void externalLinkRequested(const QUrl &url);
     // The page is being destroyed. The engine then answers every request still
     // pending with an empty result, which must not be taken for the page's.
     void closing();

@@ -77,6 +77,9 @@ signals:
     // The last navigation reported by BeforeNavigate2 ended without showing a
     // page: a download, an answer with no content, a stop, a cancel.
     void NavigationDropped();
+    // The person followed a link to an address the engine does not show
+    // (mailto: and other programs' schemes); nothing was loaded.
+    void ExternalLinkRequested(const QString &url);
     // The page's script asked to close its window.
     void WindowClosing();
     // The page's script waits for the answer to a dialog: a listener fills in

@@ -57,6 +57,8 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlEngine::DownloadComplete);
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &HtmlEngine::WindowClosing);
+    connect(m_page, &EnginePage::externalLinkRequested, this,
+        [this](const QUrl &url) { emit ExternalLinkRequested(url.toString()); });
     connect(m_page, &EnginePage::dialogRequested, this, &HtmlEngine::pageDialogRequested, Qt::DirectConnection);
     connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
         if (auto done = std::exchange(m_printDone, nullptr))

@@ -55,6 +55,12 @@ void NavigationCore::dropped()
     showPageOnScreen();
 }
 
+void NavigationCore::leftToAnotherProgram()
+{
+    PromoteAddress = false;
+    showPageOnScreen();
+}
+
 void NavigationCore::showPageOnScreen()
 {
     if (!m_personEditing)

@@ -33,6 +33,8 @@ public:
     void reported(const QString &url); // BeforeNavigate2
     void committed(const QString &url); // NavigateComplete2
     void dropped(); // NavigationDropped
+    // The address asked for went to another program: nothing to show here.
+    void leftToAnotherProgram();
 
     // The address box: the person changed its text, or left it (Enter, a pick,
     // the focus gone elsewhere).

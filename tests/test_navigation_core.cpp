@@ -11,7 +11,7 @@ namespace {
 // One event as the window reports it: "go X" (GoToAddress with X in the box),
 // "fail" (the engine refused it), "show" (ShowPageAddress), "report X"
 // (BeforeNavigate2), "commit X" (NavigateComplete2), "drop"
-// (NavigationDropped), "edit X" (the person types X), "leave" (the box loses
+// (NavigationDropped), "other" (left to another program), "edit X" (the person types X), "leave" (the box loses
 // the focus); "back" and "forward" go through GoToAddress as the window does.
 void apply(NavigationCore &core, const QString &event)
 {
@@ -29,6 +29,8 @@ void apply(NavigationCore &core, const QString &event)
         core.committed(address);
     else if (verb == QLatin1String("drop"))
         core.dropped();
+    else if (verb == QLatin1String("other"))
+        core.leftToAnotherProgram();
     else if (verb == QLatin1String("edit"))
         core.boxEdited(address);
     else if (verb == QLatin1String("leave"))
@@ -95,6 +97,9 @@ TEST(NavigationCore, EventSequences)
         {"a typed address that shows nothing leaves the box on the page", visit("A") + QStringList{"go T",
             "show", "report T", "drop"},
             {"A"}, 0, {"T", "A"}, "A", Prefix + "A", "A"},
+        {"a typed mailto: goes to another program, the page stays", visit("A") + QStringList{"go mailto:x@y", "show",
+            "other", "report L", "commit L"},
+            {"A", "L"}, 1, {"A"}, "L", Prefix + "L", "L"},
         {"a refused address leaves no promotion pending", visit("A") + QStringList{"go bad", "fail", "report L",
             "commit L"},
             {"A", "L"}, 1, {"A"}, "L", Prefix + "L", "L"},
