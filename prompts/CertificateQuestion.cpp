@@ -19,9 +19,7 @@ const auto Continue = QStringLiteral("&Continue anyway");
 CertificateQuestion::CertificateQuestion(QWebEngineCertificateError::Type problem, const QUrl &url, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("certificateQuestion"));
-    setWindowTitle(Text::Caption);
-    setWindowModality(Qt::WindowModal);
+    PrepareQuestion(this, QStringLiteral("certificateQuestion"), Text::Caption);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageTextLabel(CertificateProblemText(problem, url.host()), QStringLiteral("problem")));

@@ -19,9 +19,7 @@ const auto Cancel = QStringLiteral("Cancel");
 ExternalLinkQuestion::ExternalLinkQuestion(const QUrl &url, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("externalLinkQuestion"));
-    setWindowTitle(Text::Caption);
-    setWindowModality(Qt::WindowModal);
+    PrepareQuestion(this, QStringLiteral("externalLinkQuestion"), Text::Caption);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageTextLabel(Text::Question, QStringLiteral("question")));

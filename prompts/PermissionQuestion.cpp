@@ -17,9 +17,7 @@ const auto Deny = QStringLiteral("&Deny");
 PermissionQuestion::PermissionQuestion(const QUrl &origin, QWebEnginePage::Feature feature, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("permissionQuestion"));
-    setWindowTitle(Text::Caption);
-    setWindowModality(Qt::WindowModal);
+    PrepareQuestion(this, QStringLiteral("permissionQuestion"), Text::Caption);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageTextLabel(PermissionQuestionText(SiteName(origin), feature), QStringLiteral("question")));

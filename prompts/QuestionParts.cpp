@@ -31,6 +31,14 @@ QString Breakable(const QString &text)
 }
 } // namespace
 
+void PrepareQuestion(QDialog *dialog, const QString &objectName, const QString &caption)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumWidth(dialog->fontMetrics().averageCharWidth() * 56);
+}
+
 QLabel *PageTextLabel(const QString &text, const QString &objectName)
 {
     auto *label = new QLabel;

@@ -36,9 +36,7 @@ SignInDialog::SignInDialog(const SignInRequest &request, QWidget *parent)
     , m_user(new QLineEdit)
     , m_password(new QLineEdit)
 {
-    setObjectName(QStringLiteral("signInDialog"));
-    setWindowTitle(Text::Caption);
-    setWindowModality(Qt::WindowModal);
+    PrepareQuestion(this, QStringLiteral("signInDialog"), Text::Caption);
 
     m_user->setObjectName(QStringLiteral("user"));
     m_user->setText(request.user);

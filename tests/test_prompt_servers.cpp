@@ -81,10 +81,15 @@ void PromptServersTest::selfSignedPageRaisesCertificateErrorAndLoadsOnlyWhenAcce
         QCOMPARE(error.url().host(), QStringLiteral("127.0.0.1"));
         // The engine's chain starts with the server's own certificate.
         memory.allowCertificate(error);
-        if (accept)
-            error.acceptCertificate();
-        else
-            error.rejectCertificate();
+        // Answered after the engine's call has returned, as a question
+        // shown to the person would be.
+        error.defer();
+        QTimer::singleShot(0, this, [error, accept]() mutable {
+            if (accept)
+                error.acceptCertificate();
+            else
+                error.rejectCertificate();
+        });
     });
 
     QVERIFY(!load(tls.url(QStringLiteral("/"))));
