@@ -25,6 +25,7 @@ private slots:
     void selfSignedPageRaisesCertificateErrorAndLoadsOnlyWhenAccepted();
     void signInPageAsksOnceAndGetsTheTypedCredentials();
     void cancelledSignInShowsTheServersRefusal();
+    void permissionAnswersReachThePage();
 
 private:
     bool load(const QUrl &url);
@@ -168,6 +169,61 @@ void PromptServersTest::cancelledSignInShowsTheServersRefusal()
     QVERIFY(server.requests.count(QStringLiteral("/staff")) <= 2);
     QVERIFY(!server.authorizations.contains("Basic " + QByteArray(":").toBase64()));
     QVERIFY(pageText().contains(QStringLiteral("no entry without a name")));
+}
+
+void PromptServersTest::permissionAnswersReachThePage()
+{
+    LoopbackServer server;
+    server.page(QStringLiteral("/ask"), R"(<html><body><script>
+        function ask(what) {
+            document.title = 'asking';
+            if (what === 'location')
+                navigator.geolocation.getCurrentPosition(
+                    () => document.title = 'location given', e => document.title = 'location refused ' + e.code);
+            else
+                Notification.requestPermission().then(answer => document.title = 'notifications ' + answer);
+        }
+        </script></body></html>)");
+    QVERIFY(load(server.url(QStringLiteral("/ask"))));
+
+    QList<QWebEnginePage::Feature> asked;
+    QWebEnginePage::PermissionPolicy answer = QWebEnginePage::PermissionDeniedByUser;
+    connect(view->page(), &QWebEnginePage::featurePermissionRequested, this,
+        [&](const QUrl &origin, QWebEnginePage::Feature feature) {
+            asked << feature;
+            QCOMPARE(origin.host(), QStringLiteral("127.0.0.1"));
+            // Answered after the engine's call has returned, as a question
+            // shown to the person would be.
+            QTimer::singleShot(0, this,
+                [this, origin, feature, answer] { view->page()->setFeaturePermission(origin, feature, answer); });
+        });
+    const auto titleAfter = [&](const QString &script) {
+        view->page()->runJavaScript(script);
+        WaitUntil(
+            [&] {
+                return !view->title().isEmpty() && view->title() != QStringLiteral("asking")
+                    && view->title() != QStringLiteral("127.0.0.1:%1/ask").arg(server.url({}).port());
+            },
+            5000);
+        const QString title = view->title();
+        view->page()->runJavaScript(QStringLiteral("document.title = 'asking'"));
+        WaitUntil([&] { return view->title() == QStringLiteral("asking"); }, 5000);
+        return title;
+    };
+
+    // Error code 1: PERMISSION_DENIED.
+    QCOMPARE(titleAfter(QStringLiteral("ask('location')")), QStringLiteral("location refused 1"));
+    QCOMPARE(titleAfter(QStringLiteral("ask('notifications')")), QStringLiteral("notifications denied"));
+    QCOMPARE(asked, (QList{QWebEnginePage::Geolocation, QWebEnginePage::Notifications}));
+
+    load(server.url(QStringLiteral("/ask")));
+    answer = QWebEnginePage::PermissionGrantedByUser;
+    // Allowed, the page gets past the permission; with no position source
+    // on the machine it then hears POSITION_UNAVAILABLE (2).
+    const QString located = titleAfter(QStringLiteral("ask('location')"));
+    QVERIFY2(located == QStringLiteral("location given") || located == QStringLiteral("location refused 2"),
+        qPrintable(located));
+    QCOMPARE(titleAfter(QStringLiteral("ask('notifications')")), QStringLiteral("notifications granted"));
 }
 
 VANTREEL_TEST_MAIN(PromptServersTest)
