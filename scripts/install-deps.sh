@@ -15,7 +15,7 @@ packages=(
   librsvg2-bin dpkg-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev lintian desktop-file-utils appstream)
+  packages+=(libgtest-dev libgmock-dev lintian desktop-file-utils appstream openssl)
 fi
 
 missing=()

@@ -3,11 +3,18 @@
 #include <QTcpSocket>
 
 LoopbackServer::LoopbackServer()
+    : LoopbackServer(std::make_unique<QTcpServer>(), QStringLiteral("http"))
+{ }
+
+LoopbackServer::LoopbackServer(std::unique_ptr<QTcpServer> listener, const QString &scheme)
+    : m_server(std::move(listener))
+    , m_scheme(scheme)
 {
-    if (!m_server.listen(QHostAddress::LocalHost))
+    if (!m_server->listen(QHostAddress::LocalHost))
         qFatal("cannot listen on loopback");
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    // A TLS listener queues a connection only once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             // The request may have arrived before readyRead was connected.
@@ -32,9 +39,17 @@ void LoopbackServer::hang(const QString &path)
     m_hanging << path;
 }
 
+void LoopbackServer::signInPage(const QString &path, const QString &realm, const QString &user, const QString &password,
+    const QByteArray &html, const QByteArray &refusal)
+{
+    const QByteArray authorization = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
+    const QByteArray challenge = "WWW-Authenticate: Basic realm=\"" + realm.toUtf8() + "\"\r\n";
+    m_responses.insert(path, {200, "Content-Type: text/html\r\n", html, authorization, challenge, refusal});
+}
+
 QUrl LoopbackServer::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_scheme).arg(m_server->serverPort()).arg(path));
 }
 
 void LoopbackServer::answer(QTcpSocket *socket)
@@ -43,16 +58,29 @@ void LoopbackServer::answer(QTcpSocket *socket)
     socket->setProperty("request", request);
     if (!request.contains("\r\n\r\n"))
         return;
-    const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
+    const QList<QByteArray> lines = request.left(request.indexOf("\r\n\r\n")).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     const QString path = requestLine.size() > 1 ? QString::fromUtf8(requestLine[1]) : QString();
+    QByteArray authorization;
+    for (const QByteArray &line : lines.mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("authorization", Qt::CaseInsensitive) == 0)
+            authorization = line.mid(colon + 1).trimmed();
+    }
     requests << path;
+    authorizations << authorization;
     if (m_hanging.contains(path))
         return;
 
     const auto found = m_responses.constFind(path);
-    const Response response
+    Response response
         = found != m_responses.constEnd() ? *found : Response{404, "Content-Type: text/plain\r\n", "not found"};
-    const char *reason = response.status == 200 ? "OK" : response.status == 302 ? "Found" : "Not Found";
+    if (!response.authorization.isEmpty() && authorization != response.authorization)
+        response = {401, "Content-Type: text/html\r\n" + response.challenge, response.refusal};
+    const char *reason = response.status == 200 ? "OK"
+        : response.status == 302                ? "Found"
+        : response.status == 401                ? "Unauthorized"
+                                                : "Not Found";
     socket->write("HTTP/1.0 " + QByteArray::number(response.status) + ' ' + reason + "\r\n" + response.headers
         + "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n"
         + response.body);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "prompts/PromptAnswers.h"
+
+#include <QDialog>
+#include <QUrl>
+#include <QWebEngineCertificateError>
+
+// Says in words what is wrong with a site's certificate and asks whether to
+// go on: "Go back" (the default, and Esc) or "Continue anyway".
+class CertificateQuestion final : public QDialog {
+    Q_OBJECT
+
+public:
+    CertificateQuestion(QWebEngineCertificateError::Type problem, const QUrl &url, QWidget *parent = nullptr);
+
+    CertificateAnswer answer() const;
+};

@@ -1,0 +1,44 @@
+#include "prompts/DialogPrompts.h"
+
+#include "prompts/CertificateQuestion.h"
+#include "prompts/ExternalLinkQuestion.h"
+#include "prompts/PermissionQuestion.h"
+#include "prompts/SignInDialog.h"
+
+#include <QPointer>
+
+namespace {
+// Runs the question and reads its answer. The window may close while the
+// question is open; the dialog then goes with it and the answer is the safe
+// one.
+template <typename Question, typename Answer, typename... Arguments>
+Answer Ask(Answer safe, QWidget *parent, const Arguments &...arguments)
+{
+    QPointer<Question> question = new Question(arguments..., parent);
+    question->exec();
+    const Answer answer = question ? question->answer() : safe;
+    delete question;
+    return answer;
+}
+} // namespace
+
+std::optional<Credentials> DialogPrompts::askSignIn(QWidget *parent, const SignInRequest &request)
+{
+    return AskSignIn(parent, request);
+}
+
+CertificateAnswer DialogPrompts::askCertificate(
+    QWidget *parent, QWebEngineCertificateError::Type problem, const QUrl &url)
+{
+    return Ask<CertificateQuestion>(CertificateAnswer::GoBack, parent, problem, url);
+}
+
+PermissionAnswer DialogPrompts::askPermission(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature)
+{
+    return Ask<PermissionQuestion>(PermissionAnswer::Deny, parent, origin, feature);
+}
+
+ExternalLinkAnswer DialogPrompts::askExternalLink(QWidget *parent, const QUrl &url)
+{
+    return Ask<ExternalLinkQuestion>(ExternalLinkAnswer::Cancel, parent, url);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "prompts/WebPrompts.h"
+
+// The program's answers to a page's questions: each question is a dialog
+// modal to the given window, and the call returns when the person answered.
+class DialogPrompts final : public WebPrompts {
+public:
+    std::optional<Credentials> askSignIn(QWidget *parent, const SignInRequest &request) override;
+    CertificateAnswer askCertificate(
+        QWidget *parent, QWebEngineCertificateError::Type problem, const QUrl &url) override;
+    PermissionAnswer askPermission(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature) override;
+    ExternalLinkAnswer askExternalLink(QWidget *parent, const QUrl &url) override;
+};

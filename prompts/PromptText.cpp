@@ -1,0 +1,127 @@
+#include "prompts/PromptText.h"
+
+namespace {
+const QChar Ellipsis(0x2026);
+
+bool IsBreakingControl(QChar c)
+{
+    return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+        || c.category() == QChar::Separator_Paragraph;
+}
+
+// Keeps a surrogate pair whole at a cut before position.
+qsizetype WholeCharactersBefore(const QString &text, qsizetype position)
+{
+    if (position > 0 && position < text.size() && text.at(position).isLowSurrogate())
+        return position - 1;
+    return position;
+}
+} // namespace
+
+QString ShownPageText(const QString &text, qsizetype limit)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (IsBreakingControl(c))
+            c = QLatin1Char(' ');
+    }
+    if (limit < 1)
+        return QString();
+    if (shown.size() <= limit)
+        return shown;
+    shown.truncate(WholeCharactersBefore(shown, limit - 1));
+    return shown + Ellipsis;
+}
+
+QString ShownAddress(const QUrl &url, qsizetype limit)
+{
+    const QString whole = url.toDisplayString();
+    const QString address = ShownPageText(whole, whole.size());
+    if (address.size() <= limit)
+        return address;
+    // A link's end (its query, its target) matters as much as its start.
+    const qsizetype tail = (limit - 1) / 4;
+    const qsizetype head = WholeCharactersBefore(address, limit - 1 - tail);
+    qsizetype tailStart = address.size() - tail;
+    if (address.at(tailStart).isLowSurrogate())
+        ++tailStart;
+    return address.left(head) + Ellipsis + address.mid(tailStart);
+}
+
+QString SiteName(const QUrl &url)
+{
+    if (url.host().isEmpty())
+        return ShownAddress(url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
+    const QString host = url.port() >= 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
+    return ShownPageText(host);
+}
+
+QString CertificateProblemText(QWebEngineCertificateError::Type problem, const QString &host)
+{
+    using Error = QWebEngineCertificateError;
+    const char *text = nullptr;
+    switch (problem) {
+    case Error::SslPinnedKeyNotInCertificateChain:
+        text = "The certificate of %1 is not one this site is known to use.";
+        break;
+    case Error::CertificateCommonNameInvalid: text = "The certificate of %1 is made out to a different site."; break;
+    case Error::CertificateDateInvalid: text = "The certificate of %1 has expired or is not valid yet."; break;
+    case Error::CertificateAuthorityInvalid:
+        text = "The certificate of %1 is not issued by an authority this computer trusts.";
+        break;
+    case Error::CertificateContainsErrors: text = "The certificate of %1 contains errors."; break;
+    case Error::CertificateNoRevocationMechanism:
+        text = "The certificate of %1 gives no way to check whether it has been revoked.";
+        break;
+    case Error::CertificateUnableToCheckRevocation:
+        text = "Whether the certificate of %1 has been revoked cannot be checked.";
+        break;
+    case Error::CertificateRevoked: text = "The certificate of %1 has been revoked by its issuer."; break;
+    case Error::CertificateInvalid: text = "The certificate of %1 is not valid."; break;
+    case Error::CertificateWeakSignatureAlgorithm:
+        text = "The certificate of %1 is signed with a weak algorithm.";
+        break;
+    case Error::CertificateNonUniqueName:
+        text = "The certificate of %1 is made out to a name that is not unique.";
+        break;
+    case Error::CertificateWeakKey: text = "The certificate of %1 uses a weak key."; break;
+    case Error::CertificateNameConstraintViolation:
+        text = "The certificate of %1 was issued by an authority that may not issue it for this name.";
+        break;
+    case Error::CertificateValidityTooLong:
+        text = "The certificate of %1 is valid for longer than a certificate may be.";
+        break;
+    case Error::CertificateTransparencyRequired:
+        text = "The certificate of %1 was not made public as it must be.";
+        break;
+    case Error::CertificateSymantecLegacy:
+        text = "The certificate of %1 is issued by an authority that is no longer trusted.";
+        break;
+    case Error::CertificateKnownInterceptionBlocked:
+        text = "The certificate of %1 belongs to software known to intercept connections.";
+        break;
+    case Error::SslObsoleteVersion: text = "%1 uses an old, unsafe version of the secure connection."; break;
+    }
+    if (!text)
+        text = "The certificate of %1 cannot be trusted.";
+    return QString::fromUtf8(text).arg(ShownPageText(host));
+}
+
+QString PermissionQuestionText(const QString &site, QWebEnginePage::Feature feature)
+{
+    using Page = QWebEnginePage;
+    const char *use = nullptr;
+    switch (feature) {
+    case Page::Notifications: use = "show notifications"; break;
+    case Page::Geolocation: use = "use your location"; break;
+    case Page::MediaAudioCapture: use = "use your microphone"; break;
+    case Page::MediaVideoCapture: use = "use your camera"; break;
+    case Page::MediaAudioVideoCapture: use = "use your camera and microphone"; break;
+    case Page::MouseLock: use = "lock the mouse pointer"; break;
+    case Page::DesktopVideoCapture: use = "share your screen"; break;
+    case Page::DesktopAudioVideoCapture: use = "share your screen and its sound"; break;
+    }
+    if (!use)
+        use = "use a feature of this computer";
+    return QStringLiteral("Allow %1 to %2?").arg(ShownPageText(site), QString::fromUtf8(use));
+}

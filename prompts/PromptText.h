@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
+
+// The words of the questions a page makes the window ask, in one place.
+// Everything a page or server supplies (host, realm, address) passes through
+// ShownPageText or ShownAddress before it reaches a dialog, and is shown as
+// plain text there.
+
+// How much of any page-supplied text a question shows.
+inline constexpr qsizetype MaxShownPageText = 2000;
+
+// text on one line (control characters and line breaks become spaces), cut
+// to at most limit characters, the last of them "…" when cut.
+QString ShownPageText(const QString &text, qsizetype limit = MaxShownPageText);
+
+// The address as the person should see it before handing it over: no
+// password, cut in the middle ("…") when longer than limit, so that both its
+// start and its end show.
+QString ShownAddress(const QUrl &url, qsizetype limit = MaxShownPageText);
+
+// The site's name for a question: its host, with the port when the address
+// gives one; the address itself when there is no host (a file, for one).
+QString SiteName(const QUrl &url);
+
+// What is wrong with a site's certificate, in words, naming host.
+QString CertificateProblemText(QWebEngineCertificateError::Type problem, const QString &host);
+
+// "Allow <site> to <what the feature does>?"
+QString PermissionQuestionText(const QString &site, QWebEnginePage::Feature feature);

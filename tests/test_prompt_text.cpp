@@ -1,0 +1,118 @@
+#include "prompts/PromptText.h"
+
+#include <gtest/gtest.h>
+
+using Error = QWebEngineCertificateError;
+using Page = QWebEnginePage;
+
+TEST(CertificateProblemText, SaysInWordsWhatIsWrongNamingTheHost)
+{
+    const struct {
+        Error::Type problem;
+        const char *words;
+    } cases[] = {
+        {Error::CertificateAuthorityInvalid,
+            "The certificate of example.org is not issued by an authority this "
+            "computer trusts."},
+        {Error::CertificateCommonNameInvalid, "The certificate of example.org is made out to a different site."},
+        {Error::CertificateDateInvalid, "The certificate of example.org has expired or is not valid yet."},
+        {Error::CertificateRevoked, "The certificate of example.org has been revoked by its issuer."},
+        {Error::CertificateWeakSignatureAlgorithm, "The certificate of example.org is signed with a weak algorithm."},
+        {Error::CertificateWeakKey, "The certificate of example.org uses a weak key."},
+        {Error::CertificateInvalid, "The certificate of example.org is not valid."},
+        {Error::CertificateContainsErrors, "The certificate of example.org contains errors."},
+        {Error::SslObsoleteVersion, "example.org uses an old, unsafe version of the secure connection."},
+        // A problem this program has no words for still names the host.
+        {Error::Type(-299), "The certificate of example.org cannot be trusted."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CertificateProblemText(c.problem, QStringLiteral("example.org")).toStdString(), c.words);
+}
+
+TEST(CertificateProblemText, EveryProblemHasItsOwnWords)
+{
+    const QList<Error::Type> problems = {Error::SslPinnedKeyNotInCertificateChain, Error::CertificateCommonNameInvalid,
+        Error::CertificateDateInvalid, Error::CertificateAuthorityInvalid, Error::CertificateContainsErrors,
+        Error::CertificateNoRevocationMechanism, Error::CertificateUnableToCheckRevocation, Error::CertificateRevoked,
+        Error::CertificateInvalid, Error::CertificateWeakSignatureAlgorithm, Error::CertificateNonUniqueName,
+        Error::CertificateWeakKey, Error::CertificateNameConstraintViolation, Error::CertificateValidityTooLong,
+        Error::CertificateTransparencyRequired, Error::CertificateSymantecLegacy,
+        Error::CertificateKnownInterceptionBlocked, Error::SslObsoleteVersion};
+    QSet<QString> texts;
+    for (Error::Type problem : problems) {
+        const QString text = CertificateProblemText(problem, QStringLiteral("h.test"));
+        EXPECT_TRUE(text.contains(QStringLiteral("h.test"))) << text.toStdString();
+        texts.insert(text);
+    }
+    texts.insert(CertificateProblemText(Error::Type(-299), QStringLiteral("h.test")));
+    EXPECT_EQ(texts.size(), problems.size() + 1);
+}
+
+TEST(CertificateProblemText, HostIsTakenAsItIs)
+{
+    // Placeholders or markup in a host are text, not instructions.
+    EXPECT_EQ(CertificateProblemText(Error::CertificateRevoked, QStringLiteral("%2<b>x</b>")),
+        QStringLiteral("The certificate of %2<b>x</b> has been revoked by its issuer."));
+}
+
+TEST(PermissionQuestionText, NamesTheSiteAndWhatItWants)
+{
+    const struct {
+        Page::Feature feature;
+        const char *question;
+    } cases[] = {
+        {Page::Geolocation, "Allow site.test:8080 to use your location?"},
+        {Page::Notifications, "Allow site.test:8080 to show notifications?"},
+        {Page::MediaVideoCapture, "Allow site.test:8080 to use your camera?"},
+        {Page::MediaAudioCapture, "Allow site.test:8080 to use your microphone?"},
+        {Page::MediaAudioVideoCapture, "Allow site.test:8080 to use your camera and microphone?"},
+        {Page::DesktopVideoCapture, "Allow site.test:8080 to share your screen?"},
+        {Page::DesktopAudioVideoCapture, "Allow site.test:8080 to share your screen and its sound?"},
+        {Page::MouseLock, "Allow site.test:8080 to lock the mouse pointer?"},
+        {Page::Feature(99), "Allow site.test:8080 to use a feature of this computer?"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PermissionQuestionText(QStringLiteral("site.test:8080"), c.feature).toStdString(), c.question);
+}
+
+TEST(SiteName, IsTheHostWithAnyPortGiven)
+{
+    EXPECT_EQ(SiteName(QUrl(QStringLiteral("https://a.test/x?q#f"))), QStringLiteral("a.test"));
+    EXPECT_EQ(SiteName(QUrl(QStringLiteral("http://u:pw@127.0.0.1:8080/"))), QStringLiteral("127.0.0.1:8080"));
+    EXPECT_EQ(SiteName(QUrl(QStringLiteral("file:///home/u/page.html"))), QStringLiteral("file:///home/u/page.html"));
+}
+
+TEST(ShownPageText, KeepsOneLineAndCutsLongText)
+{
+    EXPECT_EQ(ShownPageText(QStringLiteral("short")), QStringLiteral("short"));
+    EXPECT_EQ(ShownPageText(QStringLiteral("a\nb\r\tc\u2028d")), QStringLiteral("a b  c d"));
+
+    const QString long3000(3000, QLatin1Char('x'));
+    const QString shown = ShownPageText(long3000);
+    EXPECT_EQ(shown.size(), MaxShownPageText);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(ShownPageText(QString(MaxShownPageText, QLatin1Char('y'))).size(), MaxShownPageText);
+
+    // A cut never splits a character made of two UTF-16 units.
+    const QString emoji = QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600\U0001F600");
+    EXPECT_EQ(ShownPageText(emoji, 4), QStringLiteral("ab") + QChar(0x2026));
+    EXPECT_EQ(ShownPageText(emoji, 5), QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600") + QChar(0x2026));
+}
+
+TEST(ShownAddress, HidesThePasswordAndKeepsBothEndsOfAHugeAddress)
+{
+    const QString shown = ShownAddress(QUrl(QStringLiteral("foo://user:secret@host/path")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("secret"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("foo://"))) << shown.toStdString();
+
+    const QUrl huge(QStringLiteral("foo:start") + QString(10000, QLatin1Char('m')) + QStringLiteral("theend"));
+    const QString cut = ShownAddress(huge);
+    EXPECT_LE(cut.size(), MaxShownPageText);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("foo:start")));
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("theend")));
+    EXPECT_TRUE(cut.contains(QChar(0x2026)));
+
+    // Characters that would break the line are shown escaped, not obeyed.
+    const QString withBreak = ShownAddress(QUrl(QStringLiteral("foo:a%0Ab")));
+    EXPECT_FALSE(withBreak.contains(QLatin1Char('\n'))) << withBreak.toStdString();
+}
