@@ -7,6 +7,8 @@
 #include "app/StartUp.h"
 #include "desktop/LinuxDesktopLauncher.h"
 #include "downloads/DownloadManager.h"
+#include "prompts/DialogPrompts.h"
+#include "prompts/PromptMemory.h"
 #include "engine/EngineProfile.h"
 #include "speech/EspeakVoice.h"
 #include "sysinfo/ConnectionQuery.h"
@@ -78,6 +80,10 @@ int main(int argc, char **argv)
     LinuxDesktopLauncher launcher(QString::fromUtf8(BuildSettings::FolderSearch));
     MainServices services{voice, connection, system, launcher};
     services.clearPrivateData = [&profile] { profile.clearPrivateData(); };
+    DialogPrompts prompts;
+    PromptMemory promptMemory;
+    services.prompts = &prompts;
+    services.promptMemory = &promptMemory;
     BrowserWindows windows(profile, services, BuildTimeSettings());
     DownloadManager downloads;
     // Direct: the engine takes the answer when the signal returns.

@@ -5,6 +5,9 @@
 #include "engine/PageProperties.h"
 
 #include <QObject>
+#include <QWebEngineCertificateError>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -12,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QAuthenticator;
 class QPrinter;
 class QWidget;
 
@@ -65,6 +69,11 @@ public:
     // engine could not finish. The printer must stay untouched until done.
     virtual void print(QPrinter *printer, std::function<void(bool ok)> done) = 0;
 
+    // The answer to PermissionRequested; the page waits for it.
+    virtual void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) = 0;
+    // Leaves full screen, as the page's own exit would.
+    virtual void exitFullScreen() = 0;
+
 signals:
     // A command that had already returned failed later. The window shows the
     // message in the standard error box, as it would a thrown VantreelError.
@@ -86,6 +95,20 @@ signals:
     // request before returning (connect directly); unanswered, the page gets
     // the safe answer.
     void pageDialogRequested(PageDialogRequest &request);
+    // The site (or, with a proxyHost, a proxy) asks for a name and password:
+    // a listener fills in authenticator before returning (connect directly);
+    // left empty, the engine shows the server's own answer.
+    void AuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
+    // A certificate the engine does not trust. A listener that wants to ask
+    // first calls defer() before returning, then answers; unanswered, the
+    // engine refuses it.
+    void CertificateError(QWebEngineCertificateError error);
+    void PermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
+    void FullScreenRequested(QWebEngineFullScreenRequest request);
+    // The page's script asked to print it.
+    void PrintRequested();
+    // The pointer is over a link to url; empty when it left the link.
+    void LinkHovered(const QString &url);
     void DownloadBegin();
     void DownloadComplete();
     void ProgressChange(int progress, int progressMax);

@@ -57,6 +57,22 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlEngine::DownloadComplete);
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &HtmlEngine::WindowClosing);
+    // The page's questions to the person, passed on to the window.
+    connect(m_page, &QWebEnginePage::authenticationRequired, this,
+        [this](const QUrl &url, QAuthenticator *authenticator) { emit AuthenticationRequired(url, authenticator, {}); },
+        Qt::DirectConnection);
+    connect(m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
+        [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
+            emit AuthenticationRequired(url, authenticator, proxyHost);
+        },
+        Qt::DirectConnection);
+    connect(m_page, &QWebEnginePage::certificateError, this, &HtmlEngine::CertificateError, Qt::DirectConnection);
+    connect(m_page, &QWebEnginePage::featurePermissionRequested, this, &HtmlEngine::PermissionRequested,
+        Qt::QueuedConnection);
+    connect(m_page, &QWebEnginePage::fullScreenRequested, this, &HtmlEngine::FullScreenRequested,
+        Qt::DirectConnection);
+    connect(m_page, &QWebEnginePage::printRequested, this, &HtmlEngine::PrintRequested, Qt::QueuedConnection);
+    connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString &url) { emit LinkHovered(url); });
     connect(m_page, &EnginePage::externalLinkRequested, this,
         [this](const QUrl &url) { emit ExternalLinkRequested(url.toString()); });
     connect(m_page, &EnginePage::dialogRequested, this, &HtmlEngine::pageDialogRequested, Qt::DirectConnection);
@@ -216,6 +232,17 @@ void WebEngineAdapter::pageProperties(std::function<void(std::optional<PagePrope
     m_page->runJavaScript(PageProperties::collectScript(), QWebEngineScript::ApplicationWorld,
         whilePageOpen(
             [done = std::move(done)](const QVariant &result) { done(PageProperties::fromScriptResult(result)); }));
+}
+
+void WebEngineAdapter::answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted)
+{
+    m_page->setFeaturePermission(
+        origin, feature, granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+}
+
+void WebEngineAdapter::exitFullScreen()
+{
+    m_page->triggerAction(QWebEnginePage::ExitFullScreen);
 }
 
 void WebEngineAdapter::print(QPrinter *printer, std::function<void(bool ok)> done)

@@ -34,6 +34,8 @@ public:
     void setZoom(const QString &zoomText, Done done) override;
     void collectLinks(std::function<void(QStringList targets)> done) override;
     void print(QPrinter *printer, std::function<void(bool ok)> done) override;
+    void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) override;
+    void exitFullScreen() override;
 
     EnginePage *page() const { return m_page; }
 

@@ -8,13 +8,16 @@
 #include "engine/HtmlEngine.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "pagetools/PageTools.h"
+#include "prompts/DialogPrompts.h"
 #include "prompts/PageDialog.h"
+#include "prompts/PromptMemory.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "common/WindowActivation.h"
 #include "speech/SpeechVoice.h"
 #include "sysinfo/ConnectionQuery.h"
 #include "sysinfo/SystemInfo.h"
 
+#include <QAuthenticator>
 #include <QCloseEvent>
 #include <QPrinter>
 #include <QCompleter>
@@ -220,6 +223,27 @@ void TMainForm::connectEngine()
     connect(engine, &HtmlEngine::pageDialogRequested, this,
         [this](PageDialogRequest &request) { RunHandler([&] { WebBrowser1PageDialog(request); }); },
         Qt::DirectConnection);
+    connect(engine, &HtmlEngine::AuthenticationRequired, this,
+        [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
+            RunHandler([&] { WebBrowser1AuthenticationRequired(url, authenticator, proxyHost); });
+        },
+        Qt::DirectConnection);
+    connect(engine, &HtmlEngine::CertificateError, this,
+        [this](QWebEngineCertificateError error) { RunHandler([&] { WebBrowser1CertificateError(error); }); },
+        Qt::DirectConnection);
+    connect(engine, &HtmlEngine::PermissionRequested, this,
+        [this](const QUrl &origin, QWebEnginePage::Feature feature) {
+            RunHandler([&] { WebBrowser1PermissionRequested(origin, feature); });
+        });
+    connect(engine, &HtmlEngine::FullScreenRequested, this,
+        [this](QWebEngineFullScreenRequest request) { RunHandler([&] { WebBrowser1FullScreenRequested(request); }); },
+        Qt::DirectConnection);
+    handle(engine, &HtmlEngine::PrintRequested,
+        [](TMainForm *w) { w->m_tools->ExecWB(EngineCommand::Print, ExecOption::PromptUser); });
+    connect(engine, &HtmlEngine::ExternalLinkRequested, this,
+        [this](const QString &url) { RunHandler([&] { WebBrowser1ExternalLink(url); }); });
+    connect(engine, &HtmlEngine::LinkHovered, this,
+        [this](const QString &url) { RunHandler([&] { WebBrowser1LinkHovered(url); }); });
     // Only a window a script opened may be closed by a script.
     connect(engine, &HtmlEngine::WindowClosing, this, [this] {
         if (m_openedByScript)
@@ -437,6 +461,126 @@ void TMainForm::WebBrowser1PageDialog(PageDialogRequest &request)
     // Asked to close meanwhile: now that the page has its answer.
     if (m_closeAfterPageDialog)
         QTimer::singleShot(0, this, &QWidget::close);
+}
+
+WebPrompts &TMainForm::prompts()
+{
+    if (m_services.prompts)
+        return *m_services.prompts;
+    if (!m_ownPrompts)
+        m_ownPrompts = std::make_unique<DialogPrompts>();
+    return *m_ownPrompts;
+}
+
+PromptMemory &TMainForm::promptMemory()
+{
+    if (m_services.promptMemory)
+        return *m_services.promptMemory;
+    if (!m_ownPromptMemory)
+        m_ownPromptMemory = std::make_unique<PromptMemory>();
+    return *m_ownPromptMemory;
+}
+
+void TMainForm::WebBrowser1AuthenticationRequired(
+    const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost)
+{
+    // The engine takes the answer when this returns: no name and password
+    // makes it show the server's own answer rather than try again.
+    SignInRequest request;
+    request.target = proxyHost.isEmpty() ? SignInTarget::Server : SignInTarget::Proxy;
+    request.url = url.adjusted(QUrl::RemoveUserInfo);
+    request.realm = authenticator->realm();
+    request.proxyHost = proxyHost;
+    request.user = url.userName();
+    AnswerAuthentication(authenticator, prompts().askSignIn(this, request));
+}
+
+void TMainForm::WebBrowser1CertificateError(QWebEngineCertificateError error)
+{
+    // An error that may not be overridden gets the engine's own error page.
+    if (!error.isOverridable())
+        return error.rejectCertificate();
+    if (promptMemory().certificateAllowed(error))
+        return error.acceptCertificate();
+    // Asked once the engine's call has returned.
+    error.defer();
+    QTimer::singleShot(0, this, [this, error]() mutable {
+        RunHandler([&] {
+            if (prompts().askCertificate(this, error.type(), error.url()) == CertificateAnswer::Continue) {
+                promptMemory().allowCertificate(error);
+                error.acceptCertificate();
+            } else {
+                error.rejectCertificate();
+            }
+        });
+    });
+}
+
+void TMainForm::WebBrowser1PermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature)
+{
+    // The page always gets an answer, kept for the site until the program ends.
+    PermissionAnswer answer = PermissionAnswer::Deny;
+    if (const auto remembered = promptMemory().permission(origin, feature)) {
+        answer = *remembered;
+    } else {
+        answer = prompts().askPermission(this, origin, feature);
+        promptMemory().rememberPermission(origin, feature, answer);
+    }
+    m_engine->answerPermission(origin, feature, answer == PermissionAnswer::Allow);
+}
+
+void TMainForm::WebBrowser1FullScreenRequested(QWebEngineFullScreenRequest request)
+{
+    request.accept();
+    if (!request.toggleOn())
+        return leavePageFullScreen();
+    if (m_beforeFullScreen)
+        return;
+    // Everything but the page goes, to come back exactly as it was.
+    BeforeFullScreen before{saveGeometry(), windowState(), {}};
+    for (QWidget *part : std::initializer_list<QWidget *>{ui->MainMenu1, ui->CoolBar1, ui->PanelProgress,
+             ui->StatusBar1, ui->ZoomPanel, ui->PanelIP, ui->Panellinks}) {
+        before.visible.append({part, part->isVisible()});
+        part->hide();
+    }
+    m_beforeFullScreen = std::move(before);
+    if (!m_leaveFullScreen) {
+        m_leaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        m_leaveFullScreen->setContext(Qt::WindowShortcut);
+        connect(m_leaveFullScreen, &QShortcut::activated, this, [this] { m_engine->exitFullScreen(); });
+    }
+    m_leaveFullScreen->setEnabled(true);
+    showFullScreen();
+}
+
+void TMainForm::leavePageFullScreen()
+{
+    if (!m_beforeFullScreen)
+        return;
+    const BeforeFullScreen before = *std::exchange(m_beforeFullScreen, std::nullopt);
+    m_leaveFullScreen->setEnabled(false);
+    setWindowState(before.state);
+    restoreGeometry(before.geometry);
+    for (const auto &[part, visible] : before.visible)
+        part->setVisible(visible);
+}
+
+void TMainForm::WebBrowser1ExternalLink(const QString &url)
+{
+    m_navigation.leftToAnotherProgram();
+    showNavigation();
+    const QUrl address(url);
+    // mailto: goes straight to the mail program, as the launch bar's button
+    // does; any other program is named to the person first.
+    if (address.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0
+        && prompts().askExternalLink(this, address) != ExternalLinkAnswer::Open)
+        return;
+    m_services.launcher.openUrl(address);
+}
+
+void TMainForm::WebBrowser1LinkHovered(const QString &url)
+{
+    m_statusPanel->setText(url.isEmpty() ? m_navigation.statusText() : NavigationCore::shownAddress(url));
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -8,13 +8,22 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
+
+#include <optional>
 
 #include <memory>
 
 namespace Ui {
 class TMainForm;
 }
+class DialogPrompts;
 class HtmlEngine;
+class PromptMemory;
+class QAuthenticator;
+class WebPrompts;
 struct PageDialogRequest;
 class QDialog;
 class PageTools;
@@ -22,6 +31,7 @@ class QAction;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
+class QShortcut;
 
 // A main window of the browser: address box, navigation and launch bars,
 // the page view, progress panel, status bar and the three panels floating
@@ -87,6 +97,16 @@ private:
     void WebBrowser1NavigateComplete2(const QString &url);
     void WebBrowser1NavigationDropped();
     void WebBrowser1PageDialog(PageDialogRequest &request);
+    // The web's questions to the person
+    void WebBrowser1AuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
+    void WebBrowser1CertificateError(QWebEngineCertificateError error);
+    void WebBrowser1PermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
+    void WebBrowser1FullScreenRequested(QWebEngineFullScreenRequest request);
+    void WebBrowser1ExternalLink(const QString &url);
+    void WebBrowser1LinkHovered(const QString &url);
+    void leavePageFullScreen();
+    WebPrompts &prompts();
+    PromptMemory &promptMemory();
     // Shows what the navigation core now holds.
     void showNavigation();
     void BackClick();
@@ -138,4 +158,14 @@ private:
     QPointer<QDialog> m_pageDialog;
     bool m_closeAfterPageDialog = false;
     bool m_pageDialogsBlocked = false;
+    std::unique_ptr<DialogPrompts> m_ownPrompts;
+    std::unique_ptr<PromptMemory> m_ownPromptMemory;
+    // The window as it was before a page went full screen.
+    struct BeforeFullScreen {
+        QByteArray geometry;
+        Qt::WindowStates state;
+        QList<std::pair<QWidget *, bool>> visible;
+    };
+    std::optional<BeforeFullScreen> m_beforeFullScreen;
+    QShortcut *m_leaveFullScreen = nullptr;
 };

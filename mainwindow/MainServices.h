@@ -6,7 +6,9 @@
 
 class ConnectionQuery;
 class DesktopLauncher;
+class PromptMemory;
 class SpeechVoice;
+class WebPrompts;
 class SystemInfo;
 
 // What the main windows share and are given rather than making for
@@ -19,6 +21,11 @@ struct MainServices {
     DesktopLauncher &launcher;
     // Forgets the cookies, cache and site data the engine keeps.
     std::function<void()> clearPrivateData = [] {};
+    // Who answers a page's questions (sign-in, certificates, permissions,
+    // other programs), and the answers kept for the program's run, shared by
+    // all windows. Unset: the window asks with dialogs and remembers alone.
+    WebPrompts *prompts = nullptr;
+    PromptMemory *promptMemory = nullptr;
 };
 
 // Settings fixed when the program is built.

@@ -56,6 +56,11 @@ public:
         QTimer::singleShot(0, this, [done, found = pageText.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)] { done(found); });
     }
     void stopFinding() override { ++findsStopped; }
+    void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) override
+    {
+        permissionAnswers.push_back({origin, feature, granted});
+    }
+    void exitFullScreen() override { ++fullScreenExits; }
     void pageSource(std::function<void(QString)> done) override
     {
         QTimer::singleShot(0, this, [done, html = pageText] { done(html); });
@@ -102,6 +107,13 @@ public:
     QString pageTitle;
     std::optional<PageProperties> properties;
     int prints = 0;
+    struct PermissionAnswer {
+        QUrl origin;
+        QWebEnginePage::Feature feature;
+        bool granted;
+    };
+    std::vector<PermissionAnswer> permissionAnswers;
+    int fullScreenExits = 0;
     bool printSucceeds = true;
 
 private:

@@ -29,6 +29,11 @@ void LoopbackServer::page(const QString &path, const QByteArray &html, const QBy
     m_responses.insert(path, {200, "Content-Type: " + type + "\r\n", html});
 }
 
+void LoopbackServer::respond(const QString &path, int status, const QByteArray &headers, const QByteArray &body)
+{
+    m_responses.insert(path, {status, headers, body});
+}
+
 void LoopbackServer::redirect(const QString &path, const QString &to)
 {
     m_responses.insert(path, {302, "Location: " + url(to).toString().toUtf8() + "\r\n", QByteArray()});

@@ -20,6 +20,8 @@ public:
 
     void page(const QString &path, const QByteArray &html, const QByteArray &type = "text/html");
     void redirect(const QString &path, const QString &to);
+    // Any answer: status, extra header lines (each ending in \r\n) and body.
+    void respond(const QString &path, int status, const QByteArray &headers, const QByteArray &body = {});
     // Takes the request for path and never answers it.
     void hang(const QString &path);
     // Answers html only to a request signed in as user with password; any

@@ -27,6 +27,8 @@ private slots:
     void cleanup();
     void typeClickBackAndForward();
     void framedPageKeepsThePageAddress();
+    void addressControlsNameThePageOnScreen_data();
+    void addressControlsNameThePageOnScreen();
     void localFilesWithAwkwardNamesOpenTheRightFile();
 
 private:
@@ -61,6 +63,11 @@ void BrowsingTest::init()
         QStringLiteral("/a"), "<html><head><title>a</title></head><body><a id=link href='/b'>b</a></body></html>");
     server->page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
     server->page(QStringLiteral("/framed"), "<html><body>outer<iframe src='/b'></iframe></body></html>");
+    server->respond(QStringLiteral("/empty"), 204, {});
+    server->respond(QStringLiteral("/file.zip"), 200,
+        "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n", "PK");
+    server->redirect(QStringLiteral("/moved"), QStringLiteral("/b"));
+    server->hang(QStringLiteral("/account/login"));
 
     auto owned = std::make_unique<WebEngineAdapter>();
     engine = owned.get();
@@ -96,6 +103,52 @@ void BrowsingTest::type(const QString &text)
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit->parentWidget(), Qt::Key_Return); // the box has the focus, not its field
+}
+
+void BrowsingTest::addressControlsNameThePageOnScreen_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("afterwards"); // JavaScript run once the navigation started
+    QTest::addColumn<QString>("shown"); // the page then on screen
+    QTest::addColumn<int>("historyCount");
+    QTest::newRow("answer with no content") << "/empty" << "" << "/a" << 2;
+    QTest::newRow("download") << "/file.zip" << "" << "/a" << 2;
+    QTest::newRow("stopped by the page") << "/account/login" << "window.stop()" << "/a" << 2;
+    QTest::newRow("redirect") << "/moved" << "" << "/b" << 3;
+}
+
+void BrowsingTest::addressControlsNameThePageOnScreen()
+{
+    // What the address box, caption and status bar show is the address of
+    // the page on screen: a navigation that never commits leaves them (and
+    // the history) on the page shown; a redirect shows where it landed.
+    QFETCH(QString, target);
+    QFETCH(QString, afterwards);
+    QFETCH(QString, shown);
+    QFETCH(int, historyCount);
+    type(server->url(QStringLiteral("/a")).toString());
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(addressBox(), server->url(QStringLiteral("/a")).toString());
+
+    QSignalSpy reported(engine, &HtmlEngine::BeforeNavigate2);
+    QSignalSpy settled(engine, &HtmlEngine::NavigationDropped);
+    QSignalSpy committed(engine, &HtmlEngine::NavigateComplete2);
+    engine->page()->runJavaScript(QStringLiteral("location.href = %1").arg(QLatin1String("'" + target.toLatin1() + "'")));
+    QTRY_COMPARE(reported.size(), 1);
+    // Requested but not on screen: a slow page's address is not shown over the
+    // page still there.
+    QTest::qWait(300);
+    QCOMPARE(addressBox(), server->url(QStringLiteral("/a")).toString());
+    if (!afterwards.isEmpty())
+        engine->page()->runJavaScript(afterwards);
+    QTRY_VERIFY_WITH_TIMEOUT(settled.size() + committed.size() > 0, 10000);
+
+    const QString page = server->url(shown).toString();
+    QTRY_COMPARE(addressBox(), page);
+    QCOMPARE(statusBar(), page);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Vantreel - Page address: ") + page);
+    QCOMPARE(window->history().count(), historyCount);
+    QCOMPARE(window->history().visitIndex(), historyCount - 1);
 }
 
 void BrowsingTest::typeClickBackAndForward()
