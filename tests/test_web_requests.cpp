@@ -1,0 +1,409 @@
+#include "FakeConnection.h"
+#include "FakePrompts.h"
+#include "FakeSystem.h"
+#include "FakeVoice.h"
+#include "LoopbackServer.h"
+#include "TestApplication.h"
+#include "TlsLoopbackServer.h"
+
+#include "app/BrowserWindows.h"
+#include "engine/EngineProfile.h"
+#include "engine/WebEngineAdapter.h"
+#include "mainwindow/Main.h"
+#include "prompts/PromptMemory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+// What pages ask of the person and of the program, in real windows on pages
+// from a loopback server: new windows, sign-in, certificates, permissions,
+// full screen, printing, other programs, and pages that would trap the person.
+class WebRequestsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void linksAndClicksOpenWindowsAndScriptsMayCloseOnlyTheirOwn();
+    void exitEndsEveryWindow();
+    void signInAsksOnceAndSendsTheAnswer();
+    void cancelledSignInShowsTheServersAnswer();
+    void passwordInTheAddressIsUsedButNeverShown();
+    void certificateQuestionIsRememberedForTheRun();
+    void permissionsGetTheAnswerGiven();
+    void fullScreenAndBackExactlyAsBefore();
+    void pagePrintOpensThePrintDialog();
+    void otherProgramsOnlyOnAClick();
+    void alertLoopCanBeSilencedAndTheWindowClosed();
+    void typedEngineCrashShowsCrashPageAndBrowsingGoesOn();
+    void localFileReadsNoOtherFile();
+
+private:
+    TMainForm *open(const QString &path);
+    static WebEngineAdapter &engineOf(TMainForm *window) { return static_cast<WebEngineAdapter &>(window->engine()); }
+    static QVariant evaluate(TMainForm *window, const QString &script)
+    {
+        return evaluateJavaScriptSync(engineOf(window).page(), script);
+    }
+    static bool waitForTitle(TMainForm *window, const QString &title, int timeout = 15000)
+    {
+        return WaitUntil([&] { return engineOf(window).page()->title() == title; }, timeout);
+    }
+    // A real click of the person's on the element with the id, so that the
+    // page sees a user gesture.
+    static void click(TMainForm *window, const QString &id);
+    QString box(TMainForm *window) const { return window->findChild<QComboBox *>(QStringLiteral("URLs"))->currentText(); }
+
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<EngineProfile> profile;
+    FakeVoice voice;
+    FakeConnection connection;
+    FakeSystem system;
+    FakeLauncher launcher;
+    FakePrompts prompts;
+    PromptMemory memory;
+    // Made anew for each test, with the fakes above emptied.
+    std::unique_ptr<BrowserWindows> windows;
+};
+
+void WebRequestsTest::init()
+{
+    server = std::make_unique<LoopbackServer>();
+    server->page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
+    server->page(QStringLiteral("/c"), "<html><head><title>c</title></head><body>page c</body></html>");
+    profile = std::make_unique<EngineProfile>(EngineProfile::Kind::Private);
+    launcher.opened.clear();
+    prompts = FakePrompts();
+    memory.clear();
+    MainServices services{voice, connection, system, launcher};
+    services.prompts = &prompts;
+    services.promptMemory = &memory;
+    MainSettings settings;
+    windows = std::make_unique<BrowserWindows>(*profile, services, settings);
+}
+
+void WebRequestsTest::cleanup()
+{
+    windows.reset();
+    profile.reset();
+    server.reset();
+}
+
+TMainForm *WebRequestsTest::open(const QString &path)
+{
+    TMainForm *window = windows->openWindow(server->url(path).toString());
+    if (!QTest::qWaitForWindowExposed(window) || !waitForTitle(window, path.mid(1)))
+        qWarning("%s did not load", qPrintable(path));
+    return window;
+}
+
+void WebRequestsTest::click(TMainForm *window, const QString &id)
+{
+    const QVariantList centre = evaluate(window,
+        QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                       " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+            .arg(id))
+                                    .toList();
+    QWidget *input = window->engine().view()->focusProxy();
+    QVERIFY(input && centre.size() == 2);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
+}
+
+void WebRequestsTest::linksAndClicksOpenWindowsAndScriptsMayCloseOnlyTheirOwn()
+{
+    server->page(QStringLiteral("/opener"),
+        "<html><head><title>opener</title></head><body>"
+        "<a id=blank target=_blank href='/b' style='display:block;height:40px'>new window</a>"
+        "<button id=open style='height:40px' onclick=\"window.open('/c')\">open</button></body></html>");
+    server->page(QStringLiteral("/onload"),
+        "<html><head><title>loading</title></head><body><script>"
+        "const opened = window.open('/c'); document.title = 'opened ' + String(opened);</script></body></html>");
+    TMainForm *first = open(QStringLiteral("/opener"));
+    const QStringList firstHistory = first->history().visited();
+
+    click(first, QStringLiteral("blank"));
+    QTRY_COMPARE_WITH_TIMEOUT(windows->windows().size(), 2, 15000);
+    TMainForm *second = windows->windows().last();
+    QVERIFY(waitForTitle(second, QStringLiteral("b")));
+    QTRY_COMPARE(second->history().visited(), QStringList{server->url(QStringLiteral("/b")).toString()});
+    QTRY_COMPARE(box(second), server->url(QStringLiteral("/b")).toString());
+    QCOMPARE(first->history().visited(), firstHistory);
+
+    click(first, QStringLiteral("open"));
+    QTRY_COMPARE_WITH_TIMEOUT(windows->windows().size(), 3, 15000);
+    TMainForm *third = windows->windows().last();
+    QVERIFY(waitForTitle(third, QStringLiteral("c")));
+
+    // On load, without a click: refused, and the page is told so.
+    TMainForm *loading = windows->openWindow(server->url(QStringLiteral("/onload")).toString());
+    QVERIFY(waitForTitle(loading, QStringLiteral("opened null")));
+    QTest::qWait(300);
+    QCOMPARE(windows->windows().size(), 4);
+
+    // A script closes the window a script opened, and no other.
+    QPointer<TMainForm> scriptOpened = third;
+    evaluate(third, QStringLiteral("window.close()"));
+    QTRY_VERIFY(!scriptOpened);
+    evaluate(first, QStringLiteral("window.close()"));
+    QTest::qWait(300);
+    QVERIFY(first->isVisible());
+
+    // Closing one window leaves the others running.
+    QPointer<TMainForm> firstWindow = first;
+    first->close();
+    QTRY_VERIFY(!firstWindow);
+    QVERIFY(second->isVisible());
+}
+
+void WebRequestsTest::exitEndsEveryWindow()
+{
+    TMainForm *first = open(QStringLiteral("/b"));
+    TMainForm *second = open(QStringLiteral("/c"));
+    QPointer<TMainForm> a = first, b = second;
+    first->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+    QTRY_VERIFY(!a && !b);
+}
+
+void WebRequestsTest::signInAsksOnceAndSendsTheAnswer()
+{
+    server->signInPage(QStringLiteral("/private"), QStringLiteral("Staff"), QStringLiteral("ada"),
+        QStringLiteral("s3cret"), "<html><head><title>private</title></head><body>inside</body></html>");
+    prompts.signInAnswer = Credentials{QStringLiteral("ada"), QStringLiteral("s3cret")};
+    TMainForm *window = open(QStringLiteral("/private"));
+    QVERIFY(waitForTitle(window, QStringLiteral("private")));
+    QCOMPARE(prompts.signIns.size(), std::size_t(1));
+    QCOMPARE(prompts.signIns[0].realm, QStringLiteral("Staff"));
+    QCOMPARE(prompts.signIns[0].url.host(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(server->authorizations.last(), QByteArray("Basic ") + QByteArray("ada:s3cret").toBase64());
+    QCOMPARE(server->requests.count(QStringLiteral("/private")), 2);
+}
+
+void WebRequestsTest::cancelledSignInShowsTheServersAnswer()
+{
+    server->signInPage(QStringLiteral("/private"), QStringLiteral("Staff"), QStringLiteral("ada"),
+        QStringLiteral("s3cret"), "<html><body>inside</body></html>",
+        "<html><head><title>refused</title></head><body>401 refused</body></html>");
+    TMainForm *window = windows->openWindow(server->url(QStringLiteral("/private")).toString());
+    QVERIFY(waitForTitle(window, QStringLiteral("refused")));
+    QTest::qWait(300);
+    QCOMPARE(prompts.signIns.size(), std::size_t(1));
+    QVERIFY2(server->requests.count(QStringLiteral("/private")) <= 2, qPrintable(server->requests.join(' ')));
+}
+
+void WebRequestsTest::passwordInTheAddressIsUsedButNeverShown()
+{
+    server->signInPage(QStringLiteral("/private"), QStringLiteral("Staff"), QStringLiteral("u"), QStringLiteral("secret"),
+        "<html><head><title>private</title></head><body>inside</body></html>");
+    QUrl address = server->url(QStringLiteral("/private"));
+    address.setUserName(QStringLiteral("u"));
+    address.setPassword(QStringLiteral("secret"));
+    TMainForm *window = windows->openWindow(address.toString());
+    QVERIFY(waitForTitle(window, QStringLiteral("private")));
+    QTRY_VERIFY(!box(window).isEmpty());
+    auto *urls = window->findChild<QComboBox *>(QStringLiteral("URLs"));
+    QStringList shown{window->windowTitle(), box(window), window->findChild<QLabel *>(QStringLiteral("StatusPanel"))->text()};
+    shown += window->history().visited();
+    for (int i = 0; i < urls->count(); ++i)
+        shown << urls->itemText(i);
+    for (const QString &text : shown)
+        QVERIFY2(!text.contains(QStringLiteral("secret")), qPrintable(text));
+}
+
+void WebRequestsTest::certificateQuestionIsRememberedForTheRun()
+{
+    TlsLoopbackServer tls;
+    tls.page(QStringLiteral("/secure"), "<html><head><title>secure</title></head><body>over TLS</body></html>");
+    TMainForm *window = open(QStringLiteral("/b"));
+
+    // Go back, the default: the page on screen stays.
+    window->findChild<QComboBox *>(QStringLiteral("URLs"))->setEditText(tls.url(QStringLiteral("/secure")).toString());
+    window->GoToAddress();
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.certificates.size(), std::size_t(1), 15000);
+    QCOMPARE(prompts.certificates[0].problem, QWebEngineCertificateError::CertificateAuthorityInvalid);
+    QTest::qWait(500);
+    QVERIFY(!tls.requests.contains(QStringLiteral("/secure")));
+    QTRY_COMPARE(box(window), server->url(QStringLiteral("/b")).toString());
+
+    // Continue loads the page; the next visit in this run does not ask again.
+    prompts.certificateAnswer = CertificateAnswer::Continue;
+    window->findChild<QComboBox *>(QStringLiteral("URLs"))->setEditText(tls.url(QStringLiteral("/secure")).toString());
+    window->GoToAddress();
+    QVERIFY(waitForTitle(window, QStringLiteral("secure")));
+    QCOMPARE(prompts.certificates.size(), std::size_t(2));
+    TMainForm *other = windows->openWindow(tls.url(QStringLiteral("/secure")).toString());
+    QVERIFY(waitForTitle(other, QStringLiteral("secure")));
+    QCOMPARE(prompts.certificates.size(), std::size_t(2));
+}
+
+void WebRequestsTest::permissionsGetTheAnswerGiven()
+{
+    server->page(QStringLiteral("/ask"),
+        "<html><head><title>ask</title></head><body><script>"
+        "function where() { navigator.geolocation.getCurrentPosition("
+        "  () => document.title = 'located', e => document.title = 'no location ' + e.code); }"
+        "function notify() { Notification.requestPermission().then(p => document.title = 'notifications ' + p); }"
+        "</script></body></html>");
+    TMainForm *window = open(QStringLiteral("/ask"));
+    evaluate(window, QStringLiteral("where()"));
+    QVERIFY(waitForTitle(window, QStringLiteral("no location 1"), 5000));
+    evaluate(window, QStringLiteral("notify()"));
+    QVERIFY(waitForTitle(window, QStringLiteral("notifications denied"), 5000));
+    QCOMPARE(prompts.permissions.size(), std::size_t(2));
+
+    // Remembered for the site: asked no more, answered the same.
+    prompts.permissionAnswer = PermissionAnswer::Allow;
+    evaluate(window, QStringLiteral("document.title = 'again'; notify()"));
+    QVERIFY(waitForTitle(window, QStringLiteral("notifications denied"), 5000));
+    QCOMPARE(prompts.permissions.size(), std::size_t(2));
+}
+
+void WebRequestsTest::fullScreenAndBackExactlyAsBefore()
+{
+    server->page(QStringLiteral("/video"),
+        "<html><head><title>video</title></head><body>"
+        "<button id=full style='height:40px' onclick='document.documentElement.requestFullscreen()'>full</button>"
+        "</body></html>");
+    TMainForm *window = open(QStringLiteral("/video"));
+    const QRect before = window->geometry();
+    auto *bands = window->findChild<QWidget *>(QStringLiteral("CoolBar1"));
+    auto *status = window->findChild<QWidget *>(QStringLiteral("StatusBar1"));
+    QVERIFY(bands->isVisible() && status->isVisible());
+
+    click(window, QStringLiteral("full"));
+    QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), 10000);
+    QVERIFY(!bands->isVisible() && !status->isVisible());
+
+    QTest::keyClick(window->engine().view()->focusProxy(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 10000);
+    QTRY_COMPARE(window->geometry(), before);
+    QVERIFY(bands->isVisible() && status->isVisible());
+}
+
+void WebRequestsTest::pagePrintOpensThePrintDialog()
+{
+    TMainForm *window = open(QStringLiteral("/b"));
+    QString seen;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            seen = modal->objectName();
+            static_cast<QDialog *>(modal)->reject();
+        }
+    });
+    answer.start(20);
+    evaluate(window, QStringLiteral("setTimeout(() => window.print(), 0)"));
+    QTRY_COMPARE_WITH_TIMEOUT(seen, QStringLiteral("printDialog"), 10000);
+}
+
+void WebRequestsTest::otherProgramsOnlyOnAClick()
+{
+    server->page(QStringLiteral("/links"),
+        "<html><head><title>links</title></head><body>"
+        "<a id=mail href='mailto:ada@example.org' style='display:block;height:40px'>mail</a>"
+        "<a id=foo href='foo:bar' style='display:block;height:40px'>foo</a></body></html>");
+    TMainForm *window = open(QStringLiteral("/links"));
+    const QStringList history = window->history().visited();
+
+    // Nothing is handed over without a click of the person's.
+    evaluate(window, QStringLiteral("document.getElementById('foo').click(); location.href = 'mailto:x@example.org'"));
+    QTest::qWait(500);
+    QVERIFY(launcher.opened.isEmpty());
+    QVERIFY(prompts.externalLinks.empty());
+
+    click(window, QStringLiteral("mail"));
+    QTRY_COMPARE_WITH_TIMEOUT(launcher.opened.size(), 1, 10000);
+    QCOMPARE(launcher.opened[0], QUrl(QStringLiteral("mailto:ada@example.org")));
+    QVERIFY(prompts.externalLinks.empty());
+
+    // Any other program is asked about first; Cancel hands nothing over.
+    click(window, QStringLiteral("foo"));
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.externalLinks.size(), std::size_t(1), 10000);
+    QCOMPARE(prompts.externalLinks[0], QUrl(QStringLiteral("foo:bar")));
+    QTest::qWait(100);
+    QCOMPARE(launcher.opened.size(), 1);
+    QCOMPARE(window->history().visited(), history);
+    QCOMPARE(box(window), server->url(QStringLiteral("/links")).toString());
+}
+
+void WebRequestsTest::alertLoopCanBeSilencedAndTheWindowClosed()
+{
+    server->page(QStringLiteral("/nag"),
+        "<html><head><title>nag</title></head><body><script>"
+        "function nag() { for (let i = 0; i < 1000; ++i) alert('again ' + i); document.title = 'done'; }"
+        "</script></body></html>");
+    TMainForm *window = open(QStringLiteral("/nag"));
+    engineOf(window).page()->runJavaScript(QStringLiteral("nag()"));
+    const auto dialog = [window] { return window->findChild<QDialog *>(QStringLiteral("pageDialog")); };
+    QTRY_VERIFY_WITH_TIMEOUT(dialog() && dialog()->isVisible(), 10000);
+    QCOMPARE(dialog()->findChild<QLabel *>(QStringLiteral("message"))->textFormat(), Qt::PlainText);
+    dialog()->findChild<QCheckBox *>(QStringLiteral("noMoreDialogs"))->setChecked(true);
+    dialog()->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    QVERIFY(waitForTitle(window, QStringLiteral("done")));
+
+    // Navigated, the page may ask again; the close box still closes the window.
+    evaluate(window, QStringLiteral("location.reload()"));
+    QVERIFY(waitForTitle(window, QStringLiteral("nag")));
+    engineOf(window).page()->runJavaScript(QStringLiteral("nag()"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog() && dialog()->isVisible(), 10000);
+    QPointer<TMainForm> closing = window;
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!closing, 10000);
+}
+
+void WebRequestsTest::typedEngineCrashShowsCrashPageAndBrowsingGoesOn()
+{
+    TMainForm *window = open(QStringLiteral("/b"));
+    auto *urls = window->findChild<QComboBox *>(QStringLiteral("URLs"));
+    urls->setEditText(QStringLiteral("chrome://crash"));
+    window->GoToAddress();
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(window, QStringLiteral("!!document.getElementById('vantreelCrashPage')")).toBool(),
+        20000);
+    QTest::qWait(1000);
+    QVERIFY(evaluate(window, QStringLiteral("!!document.getElementById('vantreelCrashPage')")).toBool());
+
+    urls->setEditText(server->url(QStringLiteral("/c")).toString());
+    window->GoToAddress();
+    QVERIFY(waitForTitle(window, QStringLiteral("c"), 20000));
+}
+
+void WebRequestsTest::localFileReadsNoOtherFile()
+{
+    // A saved page keeps its own pictures and style; reading another local
+    // file as data is refused.
+    QTemporaryDir folder;
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+    {
+        QFile image(folder.filePath(QStringLiteral("dot.png")));
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.write(png);
+        QFile style(folder.filePath(QStringLiteral("look.css")));
+        QVERIFY(style.open(QIODevice::WriteOnly));
+        style.write("body { margin-left: 37px; }");
+        QFile secret(folder.filePath(QStringLiteral("secret.txt")));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("the secret");
+        QFile page(folder.filePath(QStringLiteral("saved.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>saved</title><link rel=stylesheet href='look.css'></head>"
+                   "<body><img id=dot src='dot.png'><script>"
+                   "fetch('secret.txt').then(r => r.text()).then(t => document.title = 'read ' + t,"
+                   " () => document.title = 'refused');</script></body></html>");
+    }
+    TMainForm *window = windows->openWindow(folder.filePath(QStringLiteral("saved.html")));
+    QVERIFY(waitForTitle(window, QStringLiteral("refused")));
+    QTRY_COMPARE(evaluate(window, QStringLiteral("document.getElementById('dot').naturalWidth")).toInt(), 1);
+    QCOMPARE(evaluate(window, QStringLiteral("getComputedStyle(document.body).marginLeft")).toString(),
+        QStringLiteral("37px"));
+}
+
+VANTREEL_TEST_MAIN(WebRequestsTest)
+#include "test_web_requests.moc"
