@@ -56,6 +56,7 @@ void TAboutBox::FormCreate()
 void TAboutBox::ShowOSVersion()
 {
     ui->OS->setText(OsVersionLine(m_details.osVersion));
+    ui->Engine->setText(m_details.engineVersion);
 }
 
 void TAboutBox::Label4Click()

@@ -13,7 +13,7 @@ class DesktopLauncher;
 class SpeechVoice;
 
 // The About box: the program's icon and logo, its maker and contact address,
-// and the operating system's version. It has no close button; OK (also Enter
+// the operating system's version and the web engine's. It has no close button; OK (also Enter
 // and Esc) or the mail link closes it.
 class TAboutBox final : public QDialog {
     Q_OBJECT
@@ -23,6 +23,8 @@ public:
         QString makerName;
         QString makerMail;
         OsVersionInfo osVersion;
+        // The web engine and its version, as the engine reports them.
+        QString engineVersion;
     };
 
     TAboutBox(Details details, SpeechVoice &voice, DesktopLauncher &launcher, QWidget *parent = nullptr);

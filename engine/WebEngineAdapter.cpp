@@ -5,6 +5,7 @@
 #include "engine/EnginePage.h"
 #include "engine/PageProperties.h"
 
+#include <QAuthenticator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPrinter>

@@ -5,6 +5,7 @@
 #include "about/About.h"
 #include "common/ErrorBox.h"
 #include "desktop/DesktopLauncher.h"
+#include "engine/EngineVersion.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "pagetools/PageTools.h"
@@ -805,7 +806,8 @@ void TMainForm::About1Click()
 void TMainForm::ShowAboutBox()
 {
     {
-        TAboutBox box({m_settings.makerName, m_settings.makerMail, m_services.system.osVersion()}, m_services.voice,
+        TAboutBox box({m_settings.makerName, m_settings.makerMail, m_services.system.osVersion(), EngineVersionLine()},
+            m_services.voice,
             m_services.launcher, this);
         box.exec();
     }

@@ -4,6 +4,7 @@
 #include "about/About.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -87,6 +88,10 @@ void SystemAndLaunchersTest::aboutBoxShowsItsDetailsAndClosesByKey()
         seen << box->windowTitle() << text("Label1") << text("Label2") << text("Label5") << text("OS")
              << box->findChild<QLabel *>(QStringLiteral("Label4"))->toolTip();
         QVERIFY(text("Label4").contains(QStringLiteral("ada.maker@example.org")));
+        // Under the OS line, the engine as it names itself.
+        QVERIFY(QRegularExpression(QStringLiteral("^Web engine: Qt WebEngine [0-9.]+ \\(Chromium [0-9.]+\\)$"))
+                    .match(text("Engine"))
+                    .hasMatch());
         QVERIFY(!(box->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(box->windowFlags() & Qt::WindowSystemMenuHint));
         QVERIFY(box->findChild<QPushButton *>(QStringLiteral("OKButton"))->isDefault());
