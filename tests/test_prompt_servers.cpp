@@ -9,7 +9,6 @@
 #include <QAuthenticator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -48,23 +47,12 @@ void PromptServersTest::cleanup()
 
 bool PromptServersTest::load(const QUrl &url)
 {
-    QSignalSpy finished(view.get(), &QWebEngineView::loadFinished);
-    view->load(url);
-    if (!WaitUntil([&] { return !finished.isEmpty(); }, 20000))
-        qFatal("page did not finish loading");
-    return finished.first().first().toBool();
+    return loadSync(view->page(), url);
 }
 
 QString PromptServersTest::pageText()
 {
-    QString text;
-    bool done = false;
-    view->page()->toPlainText([&](const QString &result) {
-        text = result;
-        done = true;
-    });
-    WaitUntil([&] { return done; }, 10000);
-    return text;
+    return evaluateJavaScriptSync(view->page(), QStringLiteral("document.body.innerText")).toString();
 }
 
 void PromptServersTest::selfSignedPageRaisesCertificateErrorAndLoadsOnlyWhenAccepted()
