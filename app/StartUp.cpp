@@ -3,11 +3,16 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
-#include <unistd.h>
-
-void PrepareEngineEnvironment()
+void PrepareEngineEnvironment(uid_t effectiveUser, std::FILE *errors)
 {
-    if (geteuid() == 0)
+    if (effectiveUser == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        // Said every time: pages then run with only the operating system
+        // between them and the machine, and the person should know.
+        std::fputs("vantreel: running as root, so the web engine's sandbox is off (Chromium cannot sandbox pages "
+                   "for the root user); run Vantreel as an ordinary user to keep it on.\n",
+            errors);
+        std::fflush(errors);
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -28,7 +28,9 @@ public:
 class FixedSystem final : public SystemInfo {
 public:
     QStringList localAddresses() override { return {QStringLiteral("192.0.2.7")}; }
-    OsVersionInfo osVersion() override { return {OsPlatform::Linux, QStringLiteral("Linux"), 6, 1, 0, QString()}; }
+    // Empty, which reads the same in every version of the tree the
+    // benchmarks are built against.
+    OsVersionInfo osVersion() override { return {}; }
 };
 
 class IdleLauncher final : public DesktopLauncher {

@@ -11,8 +11,9 @@
 // The Window benchmarks send the same navigations through the window's own
 // handler (TMainForm with an engine that loads nothing), where the address
 // box's QComboBox shows the list and its completer may add costs of their own
-// per row. WindowPrefixCleared is the same with the change proposed in
-// RESULTS.md applied from outside.
+// per row. WindowPrefixCleared is the same with the completer's prefix emptied
+// from outside before each navigation, as the window has done itself since
+// the benchmarks found the cost.
 
 #include "QuietServices.h"
 

@@ -4,7 +4,9 @@
 bench/run.sh builds the programs and calls this. On its own it can only write
 the report again from a run's saved figures:
     python3 bench/driver.py --report-from build-bench/bench-results.json \
-        --out bench/RESULTS.md --notes bench/FINDINGS.md Everything that compares two programs runs them side by side,
+        --out bench/RESULTS.md
+
+Everything that compares two programs runs them side by side,
 interleaved (A B A B ...), and quotes medians and the ratio of the medians:
 the machines are shared and noisy, so an absolute time means little and a
 ratio measured in one sitting means a lot.
@@ -28,10 +30,9 @@ from pathlib import Path
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
-# The scratch copy is either the tree with the proposed changes applied
-# ("proposed") or, once they are in the tree, the tree with them taken out
-# ("reverted"), so that before and after are always measured side by side.
-SCRATCH_NAME = {"proposed": "Vantreel, proposed", "reverted": "Vantreel, before the changes"}
+# The tree as it was before the change being measured, built from history by
+# bench/run.sh and measured side by side with the tree as it stands.
+BEFORE = "Vantreel, before the change"
 
 
 # --- the loopback server -----------------------------------------------------
@@ -284,8 +285,8 @@ def browser_run(command, server, log, memory=True, idle_seconds=None, timeout=90
 def startup_benchmark(args, server, page_area, log):
     address = f"http://127.0.0.1:{args.port}/start.html"
     programs = {"Vantreel": [str(args.build / "vantreel")]}
-    if args.fix_build:
-        programs[SCRATCH_NAME[args.fix_mode]] = [str(args.fix_build / "vantreel")]
+    if args.before_build:
+        programs[BEFORE] = [str(args.before_build / "vantreel")]
     programs["floor"] = [str(args.build / "bench" / "vantreel_floor"), address, str(page_area[0]), str(page_area[1])]
     # One untimed run each: the first start after a build reads everything from disk.
     for command in programs.values():
@@ -417,9 +418,8 @@ def write_report(args, data, out):
     add = lines.append
     now = datetime.datetime.now().astimezone()
     startup, idle = data["startup"], data["idle"]
-    fixed = data.get("fixed")
-    mode = getattr(args, "fix_mode", "proposed")
-    proposed = SCRATCH_NAME[mode] if SCRATCH_NAME[mode] in startup else None
+    earlier = data.get("before")
+    before_name = BEFORE if BEFORE in startup else None
 
     def values(name, key, runs=startup):
         return [r.get(key) for r in runs[name] if key in r]
@@ -434,9 +434,8 @@ def write_report(args, data, out):
     add("Rerun from the repository root with `bash bench/run.sh`: it builds in Release (`build-bench/`), runs "
         "every benchmark and writes this file again. The whole command took @TOTAL@; the Release build "
         f"{args.build_seconds:.0f} s of it"
-        + (f", the scratch copy {'with the proposed changes' if mode == 'proposed' else 'without the changes'} "
-           f"{args.fix_build_seconds:.0f} s" if args.fix_build_seconds else "")
-        + ".")
+        + (f", the tree before the change {args.before_build_seconds:.0f} s" if args.before_build_seconds else "")
+        + ". What the figures led to, and why, is written up by hand in [FINDINGS.md](FINDINGS.md).")
     add("")
     add("The machine is shared with other builds and noisy: absolute times mean little. Whatever is compared "
         "ran side by side, interleaved (A B A B ...), and the ratios are what to read.")
@@ -475,27 +474,27 @@ def write_report(args, data, out):
     add("## Summary")
     add("")
     add("| # | What | As built | Goal | Verdict | "
-        + ("With the proposed changes" if mode == "proposed" else "Before the changes in `bench/proposed/`") + " |")
+        + (f"Before the change (commit {args.before_commit})" if earlier else "Before the change") + " |")
     add("|---|---|---|---|---|---|")
     after = "–"
-    if proposed:
-        after = (f"{paired_ratio(startup, proposed, 'floor', 'image_s'):.3f}× "
-                 f"(medians {med(proposed, 'image_s') / med('floor', 'image_s'):.3f}×)")
+    if before_name:
+        after = (f"{paired_ratio(startup, before_name, 'floor', 'image_s'):.3f}× "
+                 f"(medians {med(before_name, 'image_s') / med('floor', 'image_s'):.3f}×)")
     add(f"| 1 | Start-up to the start page's last image requested, Vantreel / floor, median of the rounds' ratios | "
         f"**{start_ratio:.3f}×** (ratio of the medians {start_of_medians:.3f}×: "
         f"{med('Vantreel', 'image_s') * 1000:.0f} / {med('floor', 'image_s') * 1000:.0f} ms) | ≤ 1.05× | "
         f"{verdict(start_ratio <= 1.05)} | {after} |")
     after = "–"
-    if proposed:
-        after = (f"{paired_ratio(startup, proposed, 'floor', 'pss_kib'):.3f}× "
-                 f"(medians {med(proposed, 'pss_kib') / med('floor', 'pss_kib'):.3f}×)")
+    if before_name:
+        after = (f"{paired_ratio(startup, before_name, 'floor', 'pss_kib'):.3f}× "
+                 f"(medians {med(before_name, 'pss_kib') / med('floor', 'pss_kib'):.3f}×)")
     add(f"| 2 | PSS of the process tree 2 s after that load, Vantreel / floor, median of the rounds' ratios | "
         f"**{pss_ratio:.3f}×** (ratio of the medians {pss_of_medians:.3f}×: "
         f"{med('Vantreel', 'pss_kib') / 1024:.0f} / {med('floor', 'pss_kib') / 1024:.0f} MiB; anonymous memory "
         f"{paired_ratio(startup, 'Vantreel', 'floor', 'pss_anon_kib'):.3f}×) | ≤ 1.05× | {verdict(pss_ratio <= 1.05)} | {after} |")
     after = "–"
-    if fixed and fixed.get("links"):
-        after = f"{median([r['runs'][0]['painted_ms'] for r in fixed['links']]):.0f} ms"
+    if earlier and earlier.get("links"):
+        after = f"{median([r['runs'][0]['painted_ms'] for r in earlier['links']]):.0f} ms"
     add(f"| 3 | All links on a page of {args.links:,} links: command to list painted, first time | "
         f"**{median(first_painted):.0f} ms** (again {median(again_painted):.0f} ms); the list holds "
         f"{list_heap / 1e6:.1f} MB | ≤ 1000 ms | {verdict(median(first_painted) <= 1000)} | {after} |")
@@ -506,9 +505,9 @@ def write_report(args, data, out):
         f"{verdict(max(ratio('NewAddresses<DataPath>'), ratio('RecentAddresses<DataPath>')) <= 2)}: no scan per navigation "
         f"(see 4 on the revisit of any address) | – |")
     after = "–"
-    if fixed and fixed.get("history"):
-        after = (f"new {ratio('NewAddresses<Window>', fixed['history']):.2f}×, "
-                 f"revisit {ratio('AnyAddresses<Window>', fixed['history']):.2f}×")
+    if earlier and earlier.get("history"):
+        after = (f"new {ratio('NewAddresses<Window>', earlier['history']):.2f}×, "
+                 f"revisit {ratio('AnyAddresses<Window>', earlier['history']):.2f}×")
     window_worst = max(ratio("NewAddresses<Window>"), ratio("AnyAddresses<Window>"))
     add(f"| 4 | The same through the window's `BeforeNavigate2` handler | new address "
         f"**{ratio('NewAddresses<Window>'):.1f}×** ({format_us(nav('NewAddresses<Window>', 100000))} a navigation at 100,000), "
@@ -644,9 +643,9 @@ def write_report(args, data, out):
         row = [nav(name, held) for held in (1000, 10000, 100000)]
         add(f"| {label} | " + " | ".join(format_us(v) for v in row) + f" | **{row[2] / row[0]:.2f}×** |")
     add("")
-    add("\* the change `address-box-completer.patch` makes, done from outside the window "
-        "(`QCompleter::setCompletionPrefix(QString())` before each navigation)"
-        + (": the tree makes it itself now, so these rows should read as the two above." if mode == "reverted" else "."))
+    add("\* the completer's prefix emptied from outside the window before each navigation "
+        "(`QCompleter::setCompletionPrefix(QString())`), as the window itself does since commit 0eda048: these "
+        "rows should read as the two above.")
     add("")
 
     # 6.
@@ -672,49 +671,26 @@ def write_report(args, data, out):
         f"{median(audio) / median(warm_synth):.0f} times faster than they play.")
     add("")
 
-    if fixed:
-        write_fix_section(add, args, data)
-    if args.notes:
-        add(args.notes)
-        add("")
+    if earlier:
+        write_before_section(add, args, data)
     out.write_text("\n".join(lines).replace("@TOTAL@", args.total_seconds_placeholder))
 
 
-def write_fix_section(add, args, data):
-    fixed = data["fixed"]
+def write_before_section(add, args, data):
     startup = data["startup"]
-    mode = getattr(args, "fix_mode", "proposed")
-    scratch = SCRATCH_NAME[mode]
-    # Before and after, whichever of them the scratch copy is.
-    if mode == "proposed":
-        before = {"name": "Vantreel", "links": data["links"], "history": data["history"]}
-        after = {"name": scratch, "links": fixed.get("links"), "history": fixed.get("history")}
-        labels = ("as built", "with the changes")
-        add("## Before and after the proposed changes")
-        add("")
-        add("`bench/run.sh` copies the tree to `build-bench-fix/src`, applies each patch in `bench/proposed/` that "
-            "applies, builds the copy in Release and runs the benchmarks the patches touch against it, "
-            "interleaved with the tree as it stands.")
-    else:
-        before = {"name": scratch, "links": fixed.get("links"), "history": fixed.get("history")}
-        after = {"name": "Vantreel", "links": data["links"], "history": data["history"]}
-        labels = ("before the changes", "as built, with them")
-        add("## Before and after the changes in `bench/proposed/`")
-        add("")
-        add("The patches in `bench/proposed/` are in the tree. `bench/run.sh` copies the tree to "
-            "`build-bench-fix/src`, takes them out of the copy again, builds it in Release and runs the benchmarks "
-            "they touch against it, interleaved with the tree as it stands: the figures before the changes, "
-            "measured beside those after.")
+    before = {"name": BEFORE, "links": data["before"].get("links"), "history": data["before"].get("history")}
+    after = {"name": "Vantreel", "links": data["links"], "history": data["history"]}
+    labels = (f"before the change (commit {args.before_commit})", "as built")
+    add("## Before and after the change")
     add("")
-    add(("Applied to the copy: " if mode == "proposed" else "Taken out of the copy: ")
-        + (", ".join(f"`{p}`" for p in fixed["applied"]) or "none") + "."
-        + (" Left out of the comparison (no longer applying, or already in the tree): "
-           + ", ".join(f"`{p}`" for p in fixed["skipped"]) + "."
-           if fixed["skipped"] else ""))
+    add(f"The change measured: commit {args.change}. `bench/run.sh` takes the tree as it was just before it "
+        f"(commit {args.before_commit}) out of the repository's history, gives it the benchmarks of the tree as it "
+        "stands, builds it in Release and runs the benchmarks the change touches against it, interleaved with the "
+        "tree as it stands.")
     add("")
     add(f"| | {labels[0]} | {labels[1]} | after / before |")
     add("|---|---|---|---|")
-    if scratch in startup:
+    if BEFORE in startup:
         for key, label, scale, unit in (("image_s", "start-up to the image request", 1000, "ms"),
                                         ("cpu_at_image_s", "CPU of the tree by then", 1000, "ms"),
                                         ("pss_kib", "PSS of the tree", 1 / 1024, "MiB")):
@@ -766,35 +742,32 @@ def report_from(path, args):
     for key, value in data.pop("args").items():
         setattr(args, key, value)
     data["history"] = history_from_json(data["history"])
-    if "fixed" in data:
-        data["fixed"]["history"] = history_from_json(data["fixed"].get("history", {}))
+    if "before" in data:
+        data["before"]["history"] = history_from_json(data["before"].get("history", {}))
     write_report(args, data, args.out)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", type=Path)
-    parser.add_argument("--fix-build", type=Path)
-    parser.add_argument("--fix-mode", choices=sorted(SCRATCH_NAME), default="proposed")
-    parser.add_argument("--applied", default="")
-    parser.add_argument("--skipped", default="")
+    parser.add_argument("--before-build", type=Path, help="build of the tree before the change")
+    parser.add_argument("--before-commit", default="", help="that tree's commit")
+    parser.add_argument("--change", default="", help="the change's commit and subject")
     parser.add_argument("--port", type=int)
     parser.add_argument("--out", type=Path, required=True)
     parser.add_argument("--build-seconds", type=float, default=0)
-    parser.add_argument("--fix-build-seconds", type=float, default=0)
+    parser.add_argument("--before-build-seconds", type=float, default=0)
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--idle-seconds", type=float, default=10)
     parser.add_argument("--idle-runs", type=int, default=3)
     parser.add_argument("--links", type=int, default=100000)
     parser.add_argument("--links-runs", type=int, default=5)
     parser.add_argument("--page-links", type=int, default=300)
-    parser.add_argument("--notes", type=Path)
     parser.add_argument("--log", type=Path)
     parser.add_argument("--report-from", type=Path, help="rewrite the report from a run's bench-results.json")
     parser.add_argument("--total", default="@TOTAL@")
     args = parser.parse_args()
     args.total_seconds_placeholder = args.total
-    args.notes = args.notes.read_text().strip() if args.notes and args.notes.exists() else ""
     if args.report_from:
         report_from(args.report_from, args)
         return
@@ -808,11 +781,11 @@ def main():
     with open(args.log, "ab") as log:
         print("3. All links on a page", flush=True)
         data["links"] = []
-        fixed_links = []
+        before_links = []
         for i in range(args.links_runs):
             data["links"].append(links_run(args.build, args.links, log, f"run {i + 1}, as built"))
-            if args.fix_build:
-                fixed_links.append(links_run(args.fix_build, args.links, log, f"run {i + 1}, scratch copy"))
+            if args.before_build:
+                before_links.append(links_run(args.before_build, args.links, log, f"run {i + 1}, before the change"))
         data["page_area"] = data["links"][0]["page_area"]
 
         print("1, 2, 5. Start-up, memory and idle, against the floor", flush=True)
@@ -824,29 +797,24 @@ def main():
 
         print("4. History at scale", flush=True)
         data["history"] = history_benchmark(args.build, log)
-        if args.fix_build:
-            fixed_history = history_benchmark(args.fix_build, log, benchmark_filter="Window>")
+        if args.before_build:
+            before_history = history_benchmark(args.before_build, log, benchmark_filter="Window>")
 
         print("6. Speech latency", flush=True)
         data["speech"] = speech_benchmark(args.build, 5, log)
 
-    if args.fix_build:
-        data["fixed"] = {
-            "applied": [p for p in args.applied.split() if p],
-            "skipped": [p for p in args.skipped.split() if p],
-            "links": fixed_links,
-            "history": fixed_history,
-        }
+    if args.before_build:
+        data["before"] = {"links": before_links, "history": before_history}
     # The raw figures, for anyone who wants more than the report shows, and
     # for --report-from.
     saved = dict(data)
     saved["history"] = history_to_json(data["history"])
-    if "fixed" in data:
-        saved["fixed"] = dict(data["fixed"], history=history_to_json(data["fixed"].get("history", {})))
+    if "before" in data:
+        saved["before"] = dict(data["before"], history=history_to_json(data["before"].get("history", {})))
     now = datetime.datetime.now().astimezone()
     saved["args"] = {"measured": f"Measured {now:%Y-%m-%d %H:%M %Z} on: {machine_line()}.",
-                     "build_seconds": args.build_seconds, "fix_build_seconds": args.fix_build_seconds,
-                     "fix_mode": args.fix_mode,
+                     "build_seconds": args.build_seconds, "before_build_seconds": args.before_build_seconds,
+                     "before_commit": args.before_commit, "change": args.change,
                      "port": args.port, "runs": args.runs, "idle_seconds": args.idle_seconds,
                      "idle_runs": args.idle_runs,
                      "links": args.links, "page_links": args.page_links}

@@ -5,19 +5,26 @@
 #   bash bench/run.sh
 #
 # Builds in build-bench/ (Vantreel itself with a loopback start page the
-# benchmark serves). bench/proposed/ holds the changes the benchmarks led to:
-# a scratch copy of the tree with them applied (or, once they are in the tree,
-# taken out) is built in build-bench-fix/src/build-bench/ and measured beside
-# the tree as it stands. ccache, with the copy laid out like the tree, lets
-# that second build compile only what the patches change. Environment:
-#   VANTREEL_BENCH_PORT   loopback port of the start page (default 18765)
-#   VANTREEL_BENCH_FIXES  0 to skip the scratch copy
+# benchmark serves). The changes the benchmarks led to are measured against
+# history: the tree as it was just before the commit that made them is taken
+# out of git (git archive), given the benchmarks of the tree as it stands, and
+# built in build-bench-before/src/build-bench/, then measured beside the tree
+# as it stands. ccache, with that copy laid out like the tree, compiles only
+# what differs. Environment:
+#   VANTREEL_BENCH_PORT    loopback port of the start page (default 18765)
+#   VANTREEL_BENCH_CHANGE  the commit whose changes are measured (default
+#                          0eda048, "Start-up, address list and link list costs
+#                          found by the benchmarks"); "none" measures the tree
+#                          alone
+#   VANTREEL_BENCH_ARGS    extra arguments for bench/driver.py, e.g.
+#                          "--runs 2 --links 20000" for a quick check
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench=$root/bench
 build=$root/build-bench
-fix_root=$root/build-bench-fix
-fix_build=$fix_root/src/build-bench
+before_root=$root/build-bench-before
+before_build=$before_root/src/build-bench
+change=${VANTREEL_BENCH_CHANGE:-0eda048}
 started=$(date +%s)
 
 # Packages: the program's own, Google Benchmark, and python3 for the driver.
@@ -44,7 +51,7 @@ if ! python3 -c "import socket,sys; s=socket.socket(); s.bind(('127.0.0.1', int(
 fi
 
 # Paths under the root are hashed relative to the build folder, so the
-# scratch copy's files are found in the cache the first build filled.
+# earlier tree's files are found in the cache the first build filled.
 export CCACHE_BASEDIR=$root
 configure() { # source build
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREEL_BUILD_TESTS=OFF \
@@ -58,56 +65,37 @@ configure "$root" "$build"
 cmake --build "$build" --target vantreel vantreel_floor bench_links bench_history bench_speech
 build_seconds=$(($(date +%s) - build_start))
 
-# The changes in bench/proposed/, measured on a scratch copy of the tree: with
-# them applied while they are proposals, or taken out again once they are in
-# the tree, so that before and after are always measured side by side.
-fix_args=()
-if [[ "${VANTREEL_BENCH_FIXES:-1}" != 0 ]] && compgen -G "$bench/proposed/*.patch" >/dev/null; then
-  rm -rf "$fix_root/src"
-  mkdir -p "$fix_root/src"
-  tar -C "$root" --exclude='./build' --exclude='./build-*' --exclude='./.git' -cf - . | tar -C "$fix_root/src" -xf -
-  # The copy lies inside this repository; git must treat it as a plain tree.
-  export GIT_CEILING_DIRECTORIES=$fix_root
-  forward=() in_tree=() skipped=()
-  for patch in "$bench"/proposed/*.patch; do
-    if (cd "$fix_root/src" && git apply --check "$patch" 2>/dev/null); then
-      forward+=("$patch")
-    elif (cd "$fix_root/src" && git apply -R --check "$patch" 2>/dev/null); then
-      in_tree+=("$patch")
-    else
-      skipped+=("$(basename "$patch")")
-    fi
-  done
-  mode= changed=()
-  if ((${#forward[@]})); then
-    mode=proposed
-    for patch in "${forward[@]}"; do
-      (cd "$fix_root/src" && git apply "$patch") && changed+=("$(basename "$patch")")
-    done
-    skipped+=("${in_tree[@]/#*\//}")
-  elif ((${#in_tree[@]})); then
-    mode=reverted
-    for patch in "${in_tree[@]}"; do
-      (cd "$fix_root/src" && git apply -R "$patch") && changed+=("$(basename "$patch")")
-    done
+# The tree just before the change, from history. The benchmarks themselves are
+# today's, so that both trees are measured by the same code.
+before_args=()
+if [[ "$change" != none ]]; then
+  change_commit=$(git -C "$root" rev-parse --verify --quiet "$change^{commit}") \
+    || { echo "bench/run.sh: no commit $change in this repository's history." >&2; exit 1; }
+  before_commit=$(git -C "$root" rev-parse --verify --quiet "$change_commit^") \
+    || { echo "bench/run.sh: commit $change has no parent to measure." >&2; exit 1; }
+  rm -rf "$before_root/src"
+  mkdir -p "$before_root/src"
+  git -C "$root" archive "$before_commit" | tar -C "$before_root/src" -xf -
+  rm -rf "$before_root/src/bench"
+  tar -C "$root" --exclude='./bench/RESULTS.md' -cf - ./bench | tar -C "$before_root/src" -xf -
+  if ! grep -q 'add_subdirectory(bench)' "$before_root/src/CMakeLists.txt"; then
+    printf '\nif(VANTREEL_BUILD_BENCH)\n  add_subdirectory(bench)\nendif()\n' >>"$before_root/src/CMakeLists.txt"
   fi
-  unset GIT_CEILING_DIRECTORIES
-  if [[ -n "$mode" ]]; then
-    echo "Building the scratch copy ($mode: ${changed[*]}) in $fix_build..."
-    fix_start=$(date +%s)
-    configure "$fix_root/src" "$fix_build"
-    cmake --build "$fix_build" --target vantreel bench_links bench_history
-    fix_args=(--fix-build "$fix_build" --fix-mode "$mode" --fix-build-seconds $(($(date +%s) - fix_start))
-      --applied "${changed[*]}" --skipped "${skipped[*]:-}")
-  else
-    echo "None of bench/proposed/ applies to the tree or is in it (${skipped[*]}); measuring the tree alone."
-  fi
+  short=$(git -C "$root" rev-parse --short "$before_commit")
+  echo "Building the tree before $change (commit $short) in $before_build..."
+  before_start=$(date +%s)
+  configure "$before_root/src" "$before_build"
+  cmake --build "$before_build" --target vantreel bench_links bench_history
+  before_args=(--before-build "$before_build" --before-commit "$short"
+    --change "$(git -C "$root" log -1 --format='%h %s' "$change_commit")"
+    --before-build-seconds $(($(date +%s) - before_start)))
 fi
 
 echo "Running the benchmarks (log: $build/bench.log)..."
 : >"$build/bench.log"
+# shellcheck disable=SC2086 # VANTREEL_BENCH_ARGS is a list of words
 python3 "$bench/driver.py" --build "$build" --port "$port" --out "$bench/RESULTS.md" \
-  --build-seconds "$build_seconds" --notes "$bench/FINDINGS.md" --log "$build/bench.log" "${fix_args[@]}"
+  --build-seconds "$build_seconds" --log "$build/bench.log" "${before_args[@]}" ${VANTREEL_BENCH_ARGS:-}
 
 total=$(($(date +%s) - started))
 sed -i "s/@TOTAL@/$((total / 60)) min $((total % 60)) s on this machine/" "$bench/RESULTS.md"

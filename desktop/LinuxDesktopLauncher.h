@@ -9,10 +9,11 @@
 // empty folder gives no arguments, so the tool opens where it likes.
 QStringList FolderSearchArguments(const QString &toolPath, const QString &folder);
 
-// DesktopLauncher on a Linux desktop. Programs are started with posix_spawn()
-// straight from their path, in a session of their own, with the browser's
-// environment, stdin on /dev/null and stdout/stderr shared with the browser.
-// They outlive the browser and never linger as zombies of it. Addresses go to
+// DesktopLauncher on a Linux desktop. Programs are started detached by
+// QProcess straight from their path (no shell, no PATH search), in a session
+// of their own, with the browser's environment, stdin on /dev/null and
+// stdout/stderr shared with the browser; QProcess's double fork means they
+// outlive the browser and are never its zombies. Addresses go to
 // QDesktopServices (xdg-open and the portal behind it).
 class LinuxDesktopLauncher final : public DesktopLauncher {
 public:

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds Vantreel and starts it. Without a display it runs on a virtual one
-# (Xvfb), takes a screenshot once the start page has had time to load, and
-# says where the screenshot is.
+# Builds Vantreel (the program alone, no tests) and starts it. Without a
+# display it runs on a virtual one (Xvfb), takes a screenshot once the start
+# page has had time to load, and says where the screenshot is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTREEL_BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DVANTREEL_BUILD_TESTS=OFF
 
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 # No sound card: let the spoken phrases play into a null device.
@@ -22,10 +22,12 @@ fi
 wait_seconds=${VANTREEL_SCREENSHOT_DELAY:-15}
 screenshot="$build/screenshot.png"
 display=:$((90 + RANDOM % 100))
+# Each set before the trap names it: under set -u an unset one would stop the
+# trap before it ends the others (Ctrl+C during the first sleep left Xvfb).
+xvfb= windows= browser=
+trap 'kill $browser $windows $xvfb 2>/dev/null || true' EXIT
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-browser=
-trap 'kill $browser $windows "$xvfb" 2>/dev/null || true' EXIT
 export DISPLAY=$display
 sleep 1
 # A window manager, so that the window is framed, captioned and activated.

@@ -4,6 +4,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -28,9 +29,17 @@ void PlayOnDefaultDevice(std::span<const std::int16_t> samples, int sampleRate)
 {
     snd_lib_error_set_handler(quietAlsa);
     snd_pcm_t *raw = nullptr;
-    if (const int rc = snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0); rc < 0)
+    // A blocking open of a device another program holds waits until that
+    // program lets go, which may be never: the window would hang with it.
+    if (const int rc = snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK); rc < 0) {
+        if (rc == -EBUSY || rc == -EAGAIN)
+            fail("the sound output is in use by another program", rc);
         fail("no sound output is available", rc);
+    }
     const std::unique_ptr<snd_pcm_t, PcmCloser> pcm(raw);
+    // The phrase itself is waited for: writes block until the device takes them.
+    if (const int rc = snd_pcm_nonblock(pcm.get(), 0); rc < 0)
+        fail("the sound output cannot be waited for", rc);
 
     if (const int rc = snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
             static_cast<unsigned>(sampleRate), 1, 200'000);

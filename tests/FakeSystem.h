@@ -16,8 +16,7 @@ public:
     OsVersionInfo osVersion() override { return os; }
 
     QStringList addresses{QStringLiteral("192.0.2.7"), QStringLiteral("198.51.100.3")};
-    OsVersionInfo os{
-        OsPlatform::Linux, QStringLiteral("Linux"), 6, 1, 0, QStringLiteral("Debian GNU/Linux 12 (bookworm)")};
+    OsVersionInfo os{6, 1, 0, QStringLiteral("Debian GNU/Linux 12 (bookworm)")};
     int addressQueries = 0;
 };
 

@@ -1,12 +1,13 @@
 // Stand-in desktop program for the launcher tests: records how it was started.
 //
-// Writes <RECORD_ARGS_FILE>.process (its pid, whether it leads its own
-// session, what its stdin is) and then <RECORD_ARGS_FILE> with its argv, one
+// Writes <RECORD_ARGS_FILE>.process (its pid, its session id, what its stdin
+// is, the signals it was started with blocked and ignored) and then <RECORD_ARGS_FILE> with its argv, one
 // entry per line. The argv file is written under another name and renamed, so
 // once it exists both files are complete.
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <limits.h>
@@ -27,8 +28,18 @@ int main(int argc, char **argv)
     std::FILE *process = std::fopen((path + ".process").c_str(), "w");
     if (!process)
         return 3;
-    std::fprintf(
-        process, "pid=%ld\nsession_leader=%d\nstdin=%s\n", long(getpid()), getsid(0) == getpid() ? 1 : 0, stdinTarget);
+    std::fprintf(process, "pid=%ld\nsid=%ld\nstdin=%s\n", long(getpid()), long(getsid(0)), stdinTarget);
+    // "SigBlk:\t<hex mask>" and "SigIgn:\t<hex mask>" as the kernel reports them.
+    if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::strncmp(line, "SigBlk:", 7) == 0 || std::strncmp(line, "SigIgn:", 7) == 0) {
+                line[6] = '=';
+                std::fputs(line, process);
+            }
+        }
+        std::fclose(status);
+    }
     if (std::fclose(process) != 0)
         return 3;
 

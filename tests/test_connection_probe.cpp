@@ -1,6 +1,7 @@
 #include "TestUtil.h"
 
 #include "sysinfo/ConnectionProbe.h"
+#include "sysinfo/ConnectionQuery.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 
@@ -194,6 +200,144 @@ TEST(ConnectionProbe, ProxyFromEnvironment)
     unrelated.insert(QStringLiteral("no_proxy"), QStringLiteral("localhost"));
     unrelated.insert(QStringLiteral("Http_Proxy"), QStringLiteral("http://proxy:3128"));
     EXPECT_FALSE(ProxyConfiguredFromEnvironment(unrelated));
+}
+
+// The desktop's proxy setting as a test holds it: each lookup records its
+// thread and waits until the test lets it answer.
+class HeldProxyLookup {
+public:
+    bool lookUp()
+    {
+        std::unique_lock lock(m_mutex);
+        m_threads.push_back(std::this_thread::get_id());
+        m_changed.notify_all();
+        // Bounded, so a fault shows as a failed check rather than a hung test.
+        m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_released; });
+        return m_answer;
+    }
+
+    void release(bool answer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answer = answer;
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    bool waitForLookups(std::size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_threads.size() >= count; });
+    }
+
+    std::vector<std::thread::id> threads()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_threads;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::thread::id> m_threads;
+    bool m_released = false;
+    bool m_answer = false;
+};
+
+class LanRoot {
+public:
+    LanRoot()
+    {
+        writeFile(m_dir.filePath("proc/net/route"), (std::string(RouteHeader) + Eth0DefaultV4).c_str());
+        writeFile(m_dir.filePath("sys/class/net/eth0/operstate"), "up\n");
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Restores one environment variable when the test ends.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_saved(qgetenv(name))
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentValue(const EnvironmentValue &) = delete;
+    EnvironmentValue &operator=(const EnvironmentValue &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
+TEST(ConnectionQuery, DesktopProxyIsNeverAskedOnTheCallersThread)
+{
+    std::deque<EnvironmentValue> noProxyVariables;
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        noProxyVariables.emplace_back(name, QByteArray());
+
+    const LanRoot root;
+    HeldProxyLookup desktop;
+    LinuxConnectionQuery connection(root.path(), [&desktop] { return desktop.lookUp(); });
+    ASSERT_TRUE(desktop.waitForLookups(1)) << "the desktop's setting was not asked for at construction";
+
+    // The setting takes its time (an auto-configuration script): the query
+    // answers meanwhile, from what is known, which is no proxy yet.
+    const ConnectionState meanwhile = connection.query();
+    EXPECT_TRUE(meanwhile.succeeded);
+    EXPECT_EQ(meanwhile.flags, INTERNET_CONNECTION_LAN);
+    {
+        // The environment is read at once.
+        const EnvironmentValue proxy("https_proxy", "http://proxy.test:3128");
+        EXPECT_EQ(connection.query().flags, INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY);
+    }
+
+    // Once the desktop answers, later queries carry its proxy.
+    desktop.release(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    ConnectionState state;
+    do {
+        state = connection.query();
+        if (state.flags & INTERNET_CONNECTION_PROXY)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(state.flags, INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY);
+
+    for (const std::thread::id thread : desktop.threads())
+        EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+TEST(ConnectionQuery, OneLookupAtATime)
+{
+    const LanRoot root;
+    HeldProxyLookup desktop;
+    {
+        LinuxConnectionQuery connection(root.path(), [&desktop] { return desktop.lookUp(); });
+        ASSERT_TRUE(desktop.waitForLookups(1));
+        // Enter and each activation query again; while the setting is still
+        // being read, none of them queues another lookup behind it.
+        for (int i = 0; i < 5; ++i)
+            connection.query();
+        desktop.release(false);
+    } // waits for the lookup it started
+    EXPECT_EQ(desktop.threads().size(), 1u);
 }
 
 } // namespace

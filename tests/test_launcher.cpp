@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <ostream>
@@ -77,7 +78,7 @@ protected:
         if (!in.open(QIODevice::ReadOnly))
             return facts;
         for (const QString &line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            facts.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+            facts.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).trimmed());
         return facts;
     }
 
@@ -140,19 +141,53 @@ private:
     bool m_ok = false;
 };
 
+// Ignores SIGPIPE for its lifetime, as Chromium does in the browser process.
+class SigpipeIgnored final {
+public:
+    SigpipeIgnored()
+    {
+        struct sigaction ignore { };
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_ok = ::sigaction(SIGPIPE, &ignore, &m_saved) == 0;
+    }
+    ~SigpipeIgnored()
+    {
+        if (m_ok)
+            ::sigaction(SIGPIPE, &m_saved, nullptr);
+    }
+    SigpipeIgnored(const SigpipeIgnored &) = delete;
+    SigpipeIgnored &operator=(const SigpipeIgnored &) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    struct sigaction m_saved { };
+    bool m_ok = false;
+};
+
 TEST_F(Launcher, ProgramIsDetachedAndReaped)
 {
     const QString record = recordInto(QStringLiteral("detached.txt"));
     {
         const PipeOnStdin pipeOnStdin;
         ASSERT_TRUE(pipeOnStdin.ok());
+        const SigpipeIgnored sigpipeIgnored;
+        ASSERT_TRUE(sigpipeIgnored.ok());
         LinuxDesktopLauncher().startProgram(Helper);
     }
     ASSERT_TRUE(waitForArgs(record));
 
     const QHash<QString, QString> facts = processFacts(record);
-    EXPECT_EQ(facts.value(QStringLiteral("session_leader")), QStringLiteral("1"));
+    // Out of the browser's session, so its terminal's hang-up or Ctrl+C does
+    // not reach the program.
+    ASSERT_FALSE(facts.value(QStringLiteral("sid")).isEmpty());
+    EXPECT_NE(facts.value(QStringLiteral("sid")).toLongLong(), qint64(::getsid(0)));
     EXPECT_EQ(facts.value(QStringLiteral("stdin")), QStringLiteral("/dev/null"));
+    // It starts with no signal ignored, as from the desktop's own launcher,
+    // whatever the browser ignores itself.
+    ASSERT_FALSE(facts.value(QStringLiteral("SigIgn")).isEmpty());
+    EXPECT_EQ(facts.value(QStringLiteral("SigIgn")).toULongLong(nullptr, 16), 0u);
 
     // Once the helper has exited, nothing of it may stay behind as a zombie
     // of this process.

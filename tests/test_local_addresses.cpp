@@ -2,13 +2,10 @@
 
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QProcess>
 #include <QSet>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -23,14 +20,33 @@ QString ipProgram()
     return {};
 }
 
-// Interfaces Qt reports as loopback, read through its own netlink code rather
-// than getifaddrs(), as a second opinion.
-QSet<QString> loopbackInterfaces()
+// Runs the ip tool and gives its standard output; empty on failure, with a
+// test failure recorded.
+QString runIp(const QString &ip, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(ip, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "ip " << arguments.join(QLatin1Char(' ')).toStdString() << ": "
+                      << process.errorString().toStdString() << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Loopback interfaces as ip sees them, from lines such as
+// "1: lo: <LOOPBACK,UP,LOWER_UP> mtu 65536 ...".
+QSet<QString> loopbackInterfaces(const QString &linkOutput)
 {
     QSet<QString> names;
-    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
-        if (iface.flags() & QNetworkInterface::IsLoopBack)
-            names.insert(iface.name());
+    for (const QString &line : linkOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() < 3)
+            continue;
+        const QString flags = fields.at(2);
+        if (flags.startsWith(QLatin1Char('<'))
+            && flags.mid(1, flags.size() - 2).split(QLatin1Char(',')).contains(QStringLiteral("LOOPBACK")))
+            names.insert(fields.at(1).section(QLatin1Char(':'), 0, 0).section(QLatin1Char('@'), 0, 0));
     }
     return names;
 }
@@ -64,21 +80,14 @@ TEST(LocalAddresses, MatchesWhatIpReports)
     if (ip.isEmpty())
         GTEST_SKIP() << "no ip program from iproute2";
 
-    QProcess process;
-    process.start(ip,
+    const QSet<QString> loopback = loopbackInterfaces(runIp(ip, {QStringLiteral("-o"), QStringLiteral("link")}));
+    ASSERT_FALSE(loopback.isEmpty()) << "ip names no loopback interface";
+    const QString addresses = runIp(ip,
         {QStringLiteral("-4"), QStringLiteral("-o"), QStringLiteral("addr"), QStringLiteral("show"),
             QStringLiteral("up")});
-    ASSERT_TRUE(process.waitForFinished(30000)) << process.errorString().toStdString();
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-
-    QStringList expected = addressesFromIp(QString::fromUtf8(process.readAllStandardOutput()), loopbackInterfaces());
-    QStringList actual = LocalAddresses();
-    // Same addresses, each as often; the order is the kernel's in both but ip
-    // groups by interface index, which getifaddrs() need not.
-    std::sort(expected.begin(), expected.end());
-    std::sort(actual.begin(), actual.end());
-    EXPECT_EQ(actual, expected);
+    // ip lists by interface index, each interface's addresses in the
+    // kernel's order: the same order, address for address.
+    EXPECT_EQ(LocalAddresses(), addressesFromIp(addresses, loopback));
 }
 
 TEST(LocalAddresses, OnlyPlainIpv4AndNeverLoopback)

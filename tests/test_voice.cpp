@@ -3,6 +3,10 @@
 #include "common/VantreelError.h"
 #include "speech/EspeakVoice.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -16,6 +20,7 @@ private slots:
     void unknownVoiceRaises();
     void playsOnTheDefaultDevice();
     void missingSoundDeviceRaises();
+    void busySoundDeviceRaisesAtOnce();
 };
 
 void VoiceTest::synthesisesAudiblePhrase()
@@ -58,6 +63,34 @@ void VoiceTest::missingSoundDeviceRaises()
     } catch (const VantreelError &error) {
         QVERIFY2(error.message().startsWith(QStringLiteral("The voice cannot play")), qPrintable(error.message()));
     }
+}
+
+void VoiceTest::busySoundDeviceRaisesAtOnce()
+{
+    // The default device is one another program holds: a blocking open
+    // would wait a minute for it (for good, on a real card).
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("alsa-busy.conf"));
+    {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("pcm_type.vantreel_busy { lib \"" ALSA_BUSY_DEVICE_MODULE "\" }\n"
+                   "pcm.!default { type vantreel_busy }\n");
+    }
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(config));
+    EspeakVoice voice;
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        voice.SpeakPhrase(QStringLiteral("Page Properties."));
+        QFAIL("no error raised");
+    } catch (const VantreelError &error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("The voice cannot play: ")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("in use by another program")), qPrintable(error.message()));
+    }
+    // Not a measurement: the blocking open would have taken the full minute.
+    QVERIFY2(waited.elapsed() < 30'000, qPrintable(QStringLiteral("%1 ms").arg(waited.elapsed())));
 }
 
 VANTREEL_TEST_MAIN(VoiceTest)
