@@ -1,3 +1,5 @@
+#include "TestUtil.h"
+
 #include "app/CommandLine.h"
 
 #include <QDir>
@@ -5,11 +7,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -49,12 +49,6 @@ QStringList visit(const QString &address)
     return {"go " + address, "report " + address, "commit " + address};
 }
 
-QStringList operator+(QStringList a, const QStringList &b)
-{
-    a += b;
-    return a;
-}
-
 struct Case {
     const char *name;
     QStringList events;

@@ -136,7 +136,10 @@ void PageToolsTest::pagePropertiesSpeaksThenAsksOnlyWhenEnabled()
 {
     Fixture f;
     f.engine.documentLoaded = true;
-    f.engine.properties = PageProperties{.title = QStringLiteral("A page"), .links = 3};
+    PageProperties properties;
+    properties.title = QStringLiteral("A page");
+    properties.links = 3;
+    f.engine.properties = properties;
     f.find<QAction>("PageProperties1")->trigger();
     QCOMPARE(f.voice.phrases, QStringList{QStringLiteral("Page Properties.")});
     QTRY_VERIFY(f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog")));
