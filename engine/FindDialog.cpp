@@ -1,5 +1,7 @@
 #include "engine/FindDialog.h"
 
+#include "common/DisplayText.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -77,7 +79,9 @@ FindDialog::FindDialog(QWidget *parent)
 
 void FindDialog::showResult(const QString &text, bool found)
 {
-    m_status->setText(found ? QString() : Text::NotFound.arg(text));
+    // The status line is one line: a long search text is shown cut.
+    constexpr qsizetype ShownLength = 80;
+    m_status->setText(found ? QString() : Text::NotFound.arg(DisplayText::shortened(text, ShownLength)));
 }
 
 void FindDialog::requestNext()

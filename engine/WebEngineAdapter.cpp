@@ -8,6 +8,7 @@
 #include "engine/PageProperties.h"
 #include "engine/PagePropertiesDialog.h"
 #include "engine/PageSourceWindow.h"
+#include "engine/ViewToolTips.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +64,7 @@ WebEngineAdapter::WebEngineAdapter(std::unique_ptr<QPrinter> printer, QObject *p
     , m_page(new EnginePage(m_view))
 {
     m_view->setPage(m_page);
+    new ViewToolTips(m_view); // the page's tooltips as plain text
     m_pagePrinter = new PagePrinter(m_view, std::move(printer), this);
     connect(m_pagePrinter, &PagePrinter::failed, this, &HtmlEngine::commandFailed);
     connect(m_page, &EnginePage::closing, this, [this] { m_pageClosing = true; });

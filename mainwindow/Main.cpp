@@ -3,10 +3,12 @@
 #include "ui_Main.h"
 
 #include "about/About.h"
+#include "common/DisplayText.h"
 #include "common/ErrorBox.h"
 #include "desktop/DesktopLauncher.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/AddressList.h"
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "common/WindowActivation.h"
@@ -80,7 +82,7 @@ void TMainForm::setUpControls()
     ui->SpeedButton5->setToolTip(m_settings.yahooMailUrl);
     ui->SpeedButton6->setToolTip(m_settings.gmailUrl);
 
-    m_statusPanel = new QLabel(ui->StatusBar1);
+    m_statusPanel = new ElidedLabel(ui->StatusBar1);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
     ui->StatusBar1->addWidget(m_statusPanel, 1);
 
@@ -289,7 +291,7 @@ void TMainForm::GoToAddress()
 
 void TMainForm::ShowPageAddress()
 {
-    setWindowTitle(QString::fromLatin1(PageAddressCaption) + ui->URLs->currentText());
+    setWindowTitle(QString::fromLatin1(PageAddressCaption) + DisplayText::shortened(ui->URLs->currentText()));
     showOnlineState();
 }
 
@@ -379,7 +381,7 @@ void TMainForm::WebBrowser1BeforeNavigate2(const QString &url)
         m_addressList->promote(url);
     }
     ui->URLs->setCurrentText(url);
-    m_statusPanel->setText(url);
+    m_statusPanel->setText(DisplayText::address(url));
     updateHistoryActions();
 }
 
