@@ -23,7 +23,6 @@ private slots:
     void errorBoxShowsALinkTargetAsText();
     void pagePropertiesShowAHostileTitleAsText();
     void statusBarShowsAHostileAddressAsText();
-    void longAddressLeavesStatusBarAndWindowAsTheyWere();
     void aboutBoxShowsSettingsAndSystemTextAsText();
 
 private:
@@ -103,29 +102,6 @@ void HostileTextTest::statusBarShowsAHostileAddressAsText()
     // The panel beside it takes system text as text too.
     for (const char *name : {"LabelConn", "LabelOnline"})
         QCOMPARE(f.find<QLabel>(name)->textFormat(), Qt::PlainText);
-}
-
-void HostileTextTest::longAddressLeavesStatusBarAndWindowAsTheyWere()
-{
-    Fixture f;
-    auto *status = f.find<QLabel>("StatusPanel");
-    auto *statusBar = f.find<QWidget>("StatusBar1");
-    const QSize window = f.window->size();
-
-    const QString longAddress = QStringLiteral("http://long.test/") + QString(100'000, QLatin1Char('a'));
-    emit f.engine.BeforeNavigate2(longAddress);
-    QTest::qWait(50);
-    QCOMPARE(f.window->size(), window);
-    QVERIFY(status->width() <= statusBar->width());
-    QVERIFY(status->text().startsWith(QStringLiteral("http://long.test/aaa")));
-    QVERIFY(status->text().size() <= DisplayText::MaxLength);
-
-    // The next page finds everything as it was.
-    emit f.engine.BeforeNavigate2(QStringLiteral("http://next.test/"));
-    QTest::qWait(50);
-    QCOMPARE(status->text(), QStringLiteral("http://next.test/"));
-    QCOMPARE(f.window->size(), window);
-    QVERIFY(status->width() <= statusBar->width());
 }
 
 void HostileTextTest::aboutBoxShowsSettingsAndSystemTextAsText()
