@@ -48,6 +48,8 @@ FindDialog::FindDialog(QWidget *parent)
     m_findNext->setEnabled(false);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextFormat(Qt::PlainText);
+    // The status line takes the dialog's width; it never sets it.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *findWhat = new QLabel(Text::FindWhat);
     findWhat->setBuddy(m_text);

@@ -4,8 +4,10 @@
 
 #include "about/About.h"
 #include "common/DisplayText.h"
+#include "engine/FindDialog.h"
 #include "engine/PageProperties.h"
 #include "engine/PagePropertiesDialog.h"
+#include "engine/PageSourceWindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,6 +26,7 @@ private slots:
     void pagePropertiesShowAHostileTitleAsText();
     void statusBarShowsAHostileAddressAsText();
     void aboutBoxShowsSettingsAndSystemTextAsText();
+    void pageToolsShowAddressesAndSearchTextShortly();
 
 private:
     // Runs inspect on the modal box of type Box once it is on screen.
@@ -130,6 +133,23 @@ void HostileTextTest::aboutBoxShowsSettingsAndSystemTextAsText()
     QVERIFY(texts[1].contains(image.markup()));
     QVERIFY(!texts[2].contains(QStringLiteral("<img")));
     QVERIFY(!image.openForReading());
+}
+
+void HostileTextTest::pageToolsShowAddressesAndSearchTextShortly()
+{
+    PageSourceWindow source(QUrl(QStringLiteral("http://xn--l-7sbq6ba.org/%E2%80%AEfdp.exe")), QStringLiteral("<p>"));
+    QCOMPARE(source.windowTitle(), QStringLiteral("Source of http://xn--l-7sbq6ba.org/%E2%80%AEfdp.exe"));
+    PageSourceWindow longSource(QUrl(QStringLiteral("http://long.test/") + QString(100'000, QLatin1Char('a'))), {});
+    QVERIFY(longSource.windowTitle().size() <= DisplayText::MaxLength + 20);
+
+    // A pasted search text of any length leaves the dialog its width.
+    FindDialog find;
+    find.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&find));
+    const int width = find.width();
+    find.showResult(QString(30'000, QLatin1Char('w')), false);
+    QTest::qWait(20);
+    QCOMPARE(find.width(), width);
 }
 
 VANTREEL_TEST_MAIN(HostileTextTest)
