@@ -1,7 +1,10 @@
+#include "HostileImage.h"
 #include "RealWindow.h"
 
 #include "common/DisplayText.h"
 
+#include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 
 // Pages that try to break the window through the text it shows of them, in
@@ -11,6 +14,7 @@ class HostilePagesTest final : public QObject {
 
 private slots:
     void longAddressLeavesTheWindowAsItWas();
+    void hugeTitleShowsCutInPageProperties();
 };
 
 void HostilePagesTest::longAddressLeavesTheWindowAsItWas()
@@ -38,6 +42,37 @@ void HostilePagesTest::longAddressLeavesTheWindowAsItWas()
     QTRY_COMPARE(status->text(), w.server.url(QStringLiteral("/next")).toString());
     QTest::qWait(200);
     QCOMPARE(w.window->size(), size);
+}
+
+void HostilePagesTest::hugeTitleShowsCutInPageProperties()
+{
+    HostileImage image;
+    RealWindow w([&image](LoopbackServer &server) {
+        server.page(QStringLiteral("/title"),
+            QStringLiteral("<html><head><title>%1</title></head><body>"
+                           "<script>document.title += 't'.repeat(10000000);</script></body></html>")
+                .arg(image.markup())
+                .toUtf8());
+    });
+    w.typeAndEnter(w.server.url(QStringLiteral("/title")).toString());
+
+    QElapsedTimer shown;
+    shown.start();
+    w.window->findChild<QAction *>(QStringLiteral("PageProperties1"))->trigger();
+    QLabel *title = nullptr;
+    QVERIFY(WaitUntil(
+        [&] {
+            auto *dialog = w.window->findChild<QWidget *>(QStringLiteral("pagePropertiesDialog"));
+            if (dialog && dialog->isVisible())
+                title = dialog->findChild<QLabel *>(QStringLiteral("title"));
+            return title != nullptr;
+        },
+        30000));
+    qInfo("the dialog showed %lld ms after the command", shown.elapsed());
+    QVERIFY(title->text().startsWith(image.markup()));
+    QCOMPARE(title->text().size(), DisplayText::MaxLength);
+    QTest::qWait(100);
+    QVERIFY(!image.openForReading());
 }
 
 VANTREEL_TEST_MAIN(HostilePagesTest)
