@@ -2,9 +2,10 @@
 
 #include "ui_About.h"
 
+#include "common/DisplayText.h"
 #include "common/ErrorBox.h"
-#include "desktop/DesktopLauncher.h"
 #include "common/WindowActivation.h"
+#include "desktop/DesktopLauncher.h"
 #include "speech/SpeechVoice.h"
 
 #include <QIcon>
@@ -31,10 +32,13 @@ TAboutBox::TAboutBox(Details details, SpeechVoice &voice, DesktopLauncher &launc
 
     ui->Image1->setPixmap(QIcon(QStringLiteral(":/vantreel.svg")).pixmap(48, 48));
     ui->Image2->setPixmap(QIcon(QStringLiteral(":/logo.svg")).pixmap(209, 68));
+    // Settings and the system's own words are text, never markup.
+    ui->Label1->setTextFormat(Qt::PlainText);
+    ui->OS->setTextFormat(Qt::PlainText);
     ui->Label1->setText(QStringLiteral("Program maker:  ") + m_details.makerName);
     ui->Label4->setText(
         QStringLiteral("<a href=\"#mail\" style=\"color: blue;\">%1</a>").arg(m_details.makerMail.toHtmlEscaped()));
-    ui->Label4->setToolTip(mailHint(m_details.makerMail));
+    ui->Label4->setToolTip(DisplayText::toolTip(mailHint(m_details.makerMail)));
 
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->Label4, &QLabel::linkActivated, this, [this] { RunHandler([this] { Label4Click(); }); });

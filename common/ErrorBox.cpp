@@ -1,5 +1,6 @@
 #include "common/ErrorBox.h"
 
+#include "common/DisplayText.h"
 #include "common/ErrorText.h"
 #include "common/VantreelError.h"
 
@@ -8,8 +9,11 @@
 
 void ShowErrorBox(const QString &errorText)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantreel"), ErrorBoxText(errorText), QMessageBox::Ok,
-        QApplication::activeWindow());
+    // The text may hold a page's words (an address, a link target): never
+    // markup to render, and never more than a box can lay out at once.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantreel"), DisplayText::shortened(ErrorBoxText(errorText)),
+        QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "common/VantreelError.h"
 #include "engine/AddressToUrl.h"
 #include "engine/EnginePage.h"
+#include "engine/ViewToolTips.h"
 #include "engine/PageProperties.h"
 
 #include <QAuthenticator>
@@ -49,6 +50,7 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     , m_page(new EnginePage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view))
 {
     m_view->setPage(m_page);
+    new ViewToolTips(m_view); // the page's tooltips as plain text
     connect(m_page, &EnginePage::closing, this, [this] { m_pageClosing = true; });
     connect(m_page, &EnginePage::navigationRequested, this,
         [this](const QUrl &url) { emit BeforeNavigate2(url.toString()); });

@@ -3,10 +3,12 @@
 #include "ui_Main.h"
 
 #include "about/About.h"
+#include "common/DisplayText.h"
 #include "common/ErrorBox.h"
 #include "desktop/DesktopLauncher.h"
 #include "engine/EngineVersion.h"
 #include "engine/HtmlEngine.h"
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "pagetools/PageTools.h"
 #include "prompts/DialogPrompts.h"
@@ -98,7 +100,7 @@ void TMainForm::setUpControls()
     ui->SpeedButton5->setToolTip(m_settings.yahooMailUrl);
     ui->SpeedButton6->setToolTip(m_settings.gmailUrl);
 
-    m_statusPanel = new QLabel(ui->StatusBar1);
+    m_statusPanel = new ElidedLabel(ui->StatusBar1);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
     ui->StatusBar1->addWidget(m_statusPanel, 1);
 
@@ -581,7 +583,7 @@ void TMainForm::WebBrowser1ExternalLink(const QString &url)
 
 void TMainForm::WebBrowser1LinkHovered(const QString &url)
 {
-    m_statusPanel->setText(url.isEmpty() ? m_navigation.statusText() : NavigationCore::shownAddress(url));
+    m_statusPanel->setText(url.isEmpty() ? m_navigation.statusText() : DisplayText::address(url));
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -1,5 +1,7 @@
 #include "mainwindow/NavigationCore.h"
 
+#include "common/DisplayText.h"
+
 #include <QUrl>
 
 QString NavigationCore::shownAddress(const QString &url)
@@ -14,7 +16,7 @@ void NavigationCore::personNavigates(const QString &address)
 {
     PromoteAddress = true;
     m_personEditing = false;
-    m_boxText = shownAddress(address);
+    m_boxText = DisplayText::address(address);
 }
 
 void NavigationCore::navigationFailed()
@@ -24,7 +26,7 @@ void NavigationCore::navigationFailed()
 
 void NavigationCore::showBoxInCaption()
 {
-    m_caption = QString::fromLatin1(CaptionPrefix) + m_boxText;
+    m_caption = QString::fromLatin1(CaptionPrefix) + DisplayText::shortened(m_boxText);
 }
 
 void NavigationCore::reported(const QString &url)
@@ -63,10 +65,13 @@ void NavigationCore::leftToAnotherProgram()
 
 void NavigationCore::showPageOnScreen()
 {
+    // Shown so that it cannot deceive: lookalike hosts in their xn-- form,
+    // direction and invisible characters encoded, page-sized text cut.
+    const QString shown = DisplayText::address(m_pageOnScreen);
     if (!m_personEditing)
-        m_boxText = m_pageOnScreen;
-    m_status = m_pageOnScreen;
-    m_caption = QString::fromLatin1(CaptionPrefix) + m_pageOnScreen;
+        m_boxText = shown;
+    m_status = shown;
+    m_caption = QString::fromLatin1(CaptionPrefix) + shown;
 }
 
 void NavigationCore::boxEdited(const QString &text)

@@ -16,7 +16,8 @@
 // navigation shows there once it commits, and one that never commits leaves
 // them on the page still shown, with its history entry taken back out. What
 // the person is typing in the box is theirs until they are done. A password
-// given in an address is never kept or shown.
+// given in an address is never kept or shown, and addresses are shown so that
+// they cannot deceive (see DisplayText::address).
 class NavigationCore final {
 public:
     static constexpr auto CaptionPrefix = "Vantreel - Page address: ";

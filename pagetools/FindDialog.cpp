@@ -1,5 +1,7 @@
 #include "pagetools/FindDialog.h"
 
+#include "common/DisplayText.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -46,6 +48,8 @@ FindDialog::FindDialog(QWidget *parent)
     m_findNext->setEnabled(false);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextFormat(Qt::PlainText);
+    // The status line takes the dialog's width; it never sets it.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *findWhat = new QLabel(Text::FindWhat);
     findWhat->setBuddy(m_text);
@@ -77,7 +81,9 @@ FindDialog::FindDialog(QWidget *parent)
 
 void FindDialog::showResult(const QString &text, bool found)
 {
-    m_status->setText(found ? QString() : Text::NotFound.arg(text));
+    // The status line is one line: a long search text is shown cut.
+    constexpr qsizetype ShownLength = 80;
+    m_status->setText(found ? QString() : Text::NotFound.arg(DisplayText::shortened(text, ShownLength)));
 }
 
 void FindDialog::requestNext()

@@ -1,5 +1,7 @@
 #include "pagetools/PagePropertiesDialog.h"
 
+#include "common/DisplayText.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -80,10 +82,12 @@ PagePropertiesDialog::PagePropertiesDialog(QWidget *parent)
 void PagePropertiesDialog::setProperties(const PageProperties &properties)
 {
     const QLocale locale;
-    m_title->setText(properties.title.isEmpty() ? Text::NoTitle : properties.title);
-    m_address->setText(properties.address.toDisplayString());
+    // The page chose its title and address: shown cut to a length a label
+    // lays out at once, the address as it cannot deceive.
+    m_title->setText(properties.title.isEmpty() ? Text::NoTitle : DisplayText::shortened(properties.title));
+    m_address->setText(DisplayText::address(properties.address));
     m_protocol->setText(Text::protocolName(properties.address.scheme()));
-    m_type->setText(properties.type.isEmpty() ? Text::NotKnown : properties.type);
+    m_type->setText(properties.type.isEmpty() ? Text::NotKnown : DisplayText::shortened(properties.type));
     m_size->setText(properties.size < 0 ? Text::NotKnown : Text::Bytes.arg(locale.toString(properties.size)));
     m_lastModified->setText(properties.lastModified.isValid()
             ? locale.toString(properties.lastModified.toLocalTime(), QLocale::LongFormat)

@@ -1,5 +1,7 @@
 #include "pagetools/PageSourceWindow.h"
 
+#include "common/DisplayText.h"
+
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -15,7 +17,7 @@ PageSourceWindow::PageSourceWindow(const QUrl &address, const QString &source, Q
 {
     setObjectName(QStringLiteral("pageSourceWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Text::Caption.arg(address.toDisplayString()));
+    setWindowTitle(Text::Caption.arg(DisplayText::address(address)));
     resize(760, 560);
 
     auto *text = new QPlainTextEdit;
