@@ -7,6 +7,7 @@
 #include "desktop/DesktopLauncher.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/AddressList.h"
+#include "mainwindow/MainAccess.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "common/WindowActivation.h"
@@ -99,6 +100,8 @@ void TMainForm::setUpControls()
     ui->CoolBar1->installEventFilter(this);
     for (QWidget *child : ui->CoolBar1->findChildren<QWidget *>())
         child->installEventFilter(this);
+
+    SetUpAccess(this, *ui, m_services.engine.view(), m_statusPanel);
 
     auto *anchors = new OverlayAnchors(ui->ClientArea, DesignClientArea);
     anchors->add(ui->ZoomPanel, Anchor::RightBottom);
