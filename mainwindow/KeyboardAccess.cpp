@@ -63,10 +63,8 @@ void KeyboardAccess::applyTabOrder()
     m_tabOrderDue = false;
     std::vector<QWidget *> chain{m_addressBox, focusTarget(m_page)};
     for (const Panel &panel : m_panels) {
-        for (QWidget *child : panel.panel->findChildren<QWidget *>()) {
-            if (child->focusPolicy() & Qt::TabFocus)
-                chain.push_back(child);
-        }
+        chain.push_back(panel.entry);
+        chain.push_back(panel.close);
     }
     chain.insert(chain.end(), m_rest.begin(), m_rest.end());
     QWidget *previous = nullptr;
@@ -97,36 +95,19 @@ bool KeyboardAccess::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->spontaneous())
         return false;
-    auto *panel = static_cast<QWidget *>(watched);
-    if (event->type() == QEvent::Show)
-        panelShown(panel);
-    else if (event->type() == QEvent::Hide)
-        panelHidden(panel);
+    if (event->type() == QEvent::Hide)
+        panelHidden(static_cast<QWidget *>(watched));
     return false;
-}
-
-void KeyboardAccess::panelShown(QWidget *panel)
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (contains(panel, focus))
-        return;
-    if (m_window->isAncestorOf(focus))
-        m_focusBeforePanel = focus;
-    for (const Panel &p : m_panels) {
-        if (p.panel == panel)
-            p.entry->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void KeyboardAccess::panelHidden(QWidget *panel)
 {
     // Left to Qt, the focus of a closing panel would move on to the next
-    // control in the tab order, which lies past the page.
+    // control in the tab order, past the panels; the page it lies over, from
+    // where Tab led into it, takes the focus back.
     if (!contains(panel, QApplication::focusWidget()))
         return;
-    QWidget *back = m_focusBeforePanel;
-    if (!back || !back->isVisible() || !back->isEnabled() || back == panel || panel->isAncestorOf(back))
-        back = focusTarget(m_page);
+    QWidget *back = focusTarget(m_page);
     if (back->focusPolicy() == Qt::NoFocus || !back->isVisible())
         back = m_addressBox;
     back->setFocus(Qt::OtherFocusReason);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 #include <vector>
 
@@ -12,15 +11,15 @@ class QWidget;
 // What the main window offers a person at the keyboard beyond its menus:
 // Ctrl+L, Alt+D and F6 put the focus in the address box with its text
 // selected; Tab runs from the address box to the page and on to the panels
-// floating over it while they are shown; a panel that is opened takes the
-// focus, Esc closes it, and the focus goes back where it was.
+// floating over it while they are shown; Esc closes the panel that has the
+// focus, and the page takes the focus back.
 class KeyboardAccess final : public QObject {
     Q_OBJECT
 
 public:
     struct Panel {
         QWidget *panel;
-        QWidget *entry; // takes the focus when the panel is opened
+        QWidget *entry; // first in the tab order
         QAbstractButton *close; // pressed by Esc
     };
 
@@ -37,7 +36,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void panelShown(QWidget *panel);
     void panelHidden(QWidget *panel);
     void scheduleTabOrder();
 
@@ -46,6 +44,5 @@ private:
     QWidget *m_page;
     std::vector<Panel> m_panels;
     std::vector<QWidget *> m_rest;
-    QPointer<QWidget> m_focusBeforePanel;
     bool m_tabOrderDue = false;
 };

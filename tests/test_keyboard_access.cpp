@@ -137,9 +137,10 @@ void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack()
     auto *shown = f.find<QWidget>(qPrintable(panel));
     QWidget *page = focusPage(f);
 
-    // Opened from its menu, the panel takes the focus.
+    // Opened from its menu, the panel is the next stop after the page.
     f.find<QAction>(qPrintable(command))->trigger();
     QVERIFY(shown->isVisible());
+    QTest::keyClick(page, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), f.find<QWidget>(qPrintable(entry)));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
