@@ -56,11 +56,13 @@ WINDOW_CONTROLS = [
     ("push button", "OK", "Close the links panel"),
 ]
 
-# Roles a person acts on or reads; anything else only groups them.
+# Roles a person acts on or reads; anything else only groups them. The page's
+# document is the page's own: its name, the page title, is checked on a page
+# of ours below.
 CONTROL_ROLES = {
     "push button", "toggle button", "check box", "radio button", "combo box", "text", "list", "list item",
     "progress bar", "label", "status bar", "menu item", "check menu item", "scroll bar", "unknown",
-    "document web", "slider", "spin button", "link", "heading",
+    "slider", "spin button",
 }
 
 FIRST_PAGE_LINKS = ["Second page", "Third page", "This page, top", "Nowhere", "Mail someone"]
