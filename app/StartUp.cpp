@@ -14,5 +14,9 @@ void PrepareEngineEnvironment(uid_t effectiveUser, std::FILE *errors)
             errors);
         std::fflush(errors);
     }
+    // The page's content reaches screen readers only with this switch, read
+    // once when the engine starts; a value the user set is theirs to keep.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -9,6 +9,7 @@
 #include "engine/EngineVersion.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/ElidedLabel.h"
+#include "mainwindow/MainAccess.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "pagetools/PageTools.h"
 #include "prompts/DialogPrompts.h"
@@ -120,6 +121,8 @@ void TMainForm::setUpControls()
     ui->CoolBar1->installEventFilter(this);
     for (QWidget *child : ui->CoolBar1->findChildren<QWidget *>())
         child->installEventFilter(this);
+
+    SetUpAccess(this, *ui, m_services.engine.view(), m_statusPanel);
 
     auto *anchors = new OverlayAnchors(ui->ClientArea, DesignClientArea);
     anchors->add(ui->ZoomPanel, Anchor::RightBottom);

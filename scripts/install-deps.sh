@@ -16,6 +16,9 @@ packages=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libgmock-dev lintian desktop-file-utils appstream openssl)
+  # The accessibility test: a session bus, the desktop's accessibility bus
+  # and registry, and Debian's Python binding to read it.
+  packages+=(dbus-daemon at-spi2-core python3 python3-pyatspi)
 fi
 
 missing=()

@@ -275,11 +275,16 @@ void MainWindowTest::overlayPanelsFloatOverThePage()
     auto *client = f.find<QWidget>("ClientArea");
     QTRY_COMPARE(client->size(), QSize(667, 490));
     auto *zoom = f.find<QWidget>("ZoomPanel");
-    QCOMPARE(zoom->geometry(), QRect(534, 392, 113, 49));
+    // 113 x 49 at (534, 392) in the design's type; larger type makes it grow
+    // from its anchored corner.
+    QCOMPARE(zoom->geometry().bottomRight(), QPoint(646, 440));
+    const QSize zoomSize = zoom->size();
+    QVERIFY(zoomSize.width() >= 113 && zoomSize.height() >= 49);
 
     f.window->resize(f.window->width() + 100, f.window->height() + 50);
     QTRY_COMPARE(client->size(), QSize(767, 540));
-    QCOMPARE(zoom->geometry(), QRect(634, 442, 113, 49));
+    QCOMPARE(zoom->size(), zoomSize);
+    QCOMPARE(zoom->geometry().bottomRight(), QPoint(746, 490));
     QCOMPARE(f.find<QWidget>("Panellinks")->size(), QSize(641, 297));
 }
 

@@ -1,0 +1,162 @@
+#include "TestApplication.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+
+// The window reached with the keyboard alone, with a fake engine whose page
+// takes the focus as the real one does.
+class KeyboardAccessTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addressKeysFocusTheBoxWithItsTextSelected_data();
+    void addressKeysFocusTheBoxWithItsTextSelected();
+    void addressKeysTakeNoMenuShortcut();
+    void tabRunsAddressBoxPageThenShownPanels();
+    void escClosesEachPanelAndTheFocusGoesBack_data();
+    void escClosesEachPanelAndTheFocusGoesBack();
+
+private:
+    static void focusablePage(Fixture &f) { f.engine.view()->setFocusPolicy(Qt::StrongFocus); }
+    static QWidget *focusPage(Fixture &f)
+    {
+        QWidget *page = f.engine.view();
+        page->setFocus(Qt::MouseFocusReason);
+        if (!QTest::qWaitFor([page] { return page->hasFocus(); }, 2000))
+            qWarning("the page did not take the focus");
+        return page;
+    }
+};
+
+void KeyboardAccessTest::addressKeysFocusTheBoxWithItsTextSelected_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("fromThePage");
+    QTest::newRow("Ctrl+L from the page") << QKeySequence(Qt::CTRL | Qt::Key_L) << true;
+    QTest::newRow("Alt+D from the page") << QKeySequence(Qt::ALT | Qt::Key_D) << true;
+    QTest::newRow("F6 from the page") << QKeySequence(Qt::Key_F6) << true;
+    // Already in the box, with the cursor in the middle of the text.
+    QTest::newRow("Ctrl+L in the box") << QKeySequence(Qt::CTRL | Qt::Key_L) << false;
+    QTest::newRow("F6 in the box") << QKeySequence(Qt::Key_F6) << false;
+}
+
+void KeyboardAccessTest::addressKeysFocusTheBoxWithItsTextSelected()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, fromThePage);
+    Fixture f(focusablePage);
+    auto *box = f.find<QComboBox>("URLs");
+    QLineEdit *field = box->lineEdit();
+    QCOMPARE(field->text(), StartPage);
+
+    if (fromThePage) {
+        focusPage(f);
+    } else {
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        field->deselect();
+        field->setCursorPosition(5);
+    }
+    QVERIFY(!field->hasSelectedText());
+
+    QTest::keySequence(QApplication::focusWidget(), keys);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(field->selectedText(), StartPage);
+    // The keys move the focus and nothing more.
+    QCOMPARE(f.engine.navigations, QStringList{StartPage});
+    QCOMPARE(box->currentText(), StartPage);
+}
+
+void KeyboardAccessTest::addressKeysTakeNoMenuShortcut()
+{
+    Fixture f;
+    const QList<QKeySequence> ours{
+        QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::Key_F6)};
+    for (const QAction *action : f.window->findChildren<QAction *>()) {
+        for (const QKeySequence &keys : ours)
+            QVERIFY2(!action->shortcuts().contains(keys), qPrintable(action->objectName()));
+    }
+    // Alt+D opens no menu either: no menu title has D as its accelerator.
+    for (const QAction *menu : f.window->menuBar()->actions())
+        QVERIFY2(!menu->text().contains(QStringLiteral("&D"), Qt::CaseInsensitive), qPrintable(menu->text()));
+}
+
+void KeyboardAccessTest::tabRunsAddressBoxPageThenShownPanels()
+{
+    Fixture f(focusablePage);
+    auto *box = f.find<QComboBox>("URLs");
+    QWidget *page = f.engine.view();
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(page->hasFocus());
+
+    // With the link panel shown, the page leads on to it.
+    f.find<QListWidget>("ListBoxLinks")->addItem(QStringLiteral("http://example.org/"));
+    f.find<QWidget>("Panellinks")->show();
+    focusPage(f);
+    QTest::keyClick(page, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), f.find<QWidget>("ListBoxLinks"));
+    // And back again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(page->hasFocus());
+    QTest::keyClick(page, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(box->hasFocus());
+}
+
+void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("zoom") << "N1001"
+                          << "ZoomPanel"
+                          << "ZoomPage";
+    QTest::newRow("links") << "AlllinksonPage1"
+                           << "Panellinks"
+                           << "ListBoxLinks";
+    QTest::newRow("IP addresses") << "IPAddress1"
+                                  << "PanelIP"
+                                  << "MemoIP";
+}
+
+void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, panel);
+    QFETCH(QString, entry);
+    Fixture f([](Fixture &f) {
+        focusablePage(f);
+        f.engine.links = QStringList{QStringLiteral("http://example.org/a")};
+    });
+    auto *shown = f.find<QWidget>(qPrintable(panel));
+    QWidget *page = focusPage(f);
+
+    // Opened from its menu, the panel is the next stop after the page.
+    f.find<QAction>(qPrintable(command))->trigger();
+    QVERIFY(shown->isVisible());
+    QTest::keyClick(page, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), f.find<QWidget>(qPrintable(entry)));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!shown->isVisible());
+    QTRY_VERIFY(page->hasFocus());
+    // Esc only closes: nothing is navigated or zoomed.
+    QCOMPARE(f.engine.navigations, QStringList{StartPage});
+    QVERIFY(f.engine.zoomTexts.isEmpty());
+
+    // Without the focus in it, Esc leaves a shown panel alone.
+    f.find<QAction>(qPrintable(command))->trigger();
+    QTRY_VERIFY(shown->isVisible());
+    focusPage(f);
+    QTest::keyClick(page, Qt::Key_Escape);
+    QVERIFY(shown->isVisible());
+}
+
+VANTREEL_TEST_MAIN(KeyboardAccessTest)
+#include "test_keyboard_access.moc"
