@@ -122,7 +122,7 @@ void TMainForm::setUpControls()
     for (QWidget *child : ui->CoolBar1->findChildren<QWidget *>())
         child->installEventFilter(this);
 
-    SetUpAccess(this, *ui, m_services.engine.view(), m_statusPanel);
+    SetUpAccess(this, *ui, m_engine->view(), m_statusPanel);
 
     auto *anchors = new OverlayAnchors(ui->ClientArea, DesignClientArea);
     anchors->add(ui->ZoomPanel, Anchor::RightBottom);

@@ -4,10 +4,10 @@
 
 #include "about/About.h"
 #include "common/DisplayText.h"
-#include "engine/FindDialog.h"
+#include "pagetools/FindDialog.h"
 #include "engine/PageProperties.h"
-#include "engine/PagePropertiesDialog.h"
-#include "engine/PageSourceWindow.h"
+#include "pagetools/PagePropertiesDialog.h"
+#include "pagetools/PageSourceWindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -95,7 +95,7 @@ void HostileTextTest::statusBarShowsAHostileAddressAsText()
     HostileImage image;
     Fixture f;
     auto *status = f.find<QLabel>("StatusPanel");
-    emit f.engine.BeforeNavigate2(image.markup());
+    f.engine.reportAndCommit(image.markup());
     QCOMPARE(status->text(), image.markup());
     QCOMPARE(status->textFormat(), Qt::PlainText);
     status->repaint();
@@ -113,7 +113,7 @@ void HostileTextTest::aboutBoxShowsSettingsAndSystemTextAsText()
     Fixture f([&image](Fixture &f) {
         f.settings.makerName = image.markup();
         f.settings.makerMail = image.markup() + QStringLiteral("@example.org");
-        f.system.os.name = image.markup();
+        f.system.os.extra = image.markup();
     });
     QStringList texts;
     QList<Qt::TextFormat> formats;
