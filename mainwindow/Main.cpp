@@ -358,7 +358,7 @@ void TMainForm::GoToAddress()
 
 void TMainForm::ShowPageAddress()
 {
-    m_navigation.showBoxInCaption();
+    m_navigation.showBoxInCaption(ui->URLs->currentText());
     setWindowTitle(m_navigation.caption());
     showOnlineState();
 }

@@ -24,9 +24,9 @@ void NavigationCore::navigationFailed()
     PromoteAddress = false;
 }
 
-void NavigationCore::showBoxInCaption()
+void NavigationCore::showBoxInCaption(const QString &boxText)
 {
-    m_caption = QString::fromLatin1(CaptionPrefix) + DisplayText::shortened(m_boxText);
+    m_caption = QString::fromLatin1(CaptionPrefix) + DisplayText::shortened(boxText);
 }
 
 void NavigationCore::reported(const QString &url)

@@ -28,7 +28,7 @@ public:
     // The engine refused the address the person asked for.
     void navigationFailed();
     // ShowPageAddress: the caption names what the address box holds.
-    void showBoxInCaption();
+    void showBoxInCaption(const QString &boxText);
 
     // The engine's events.
     void reported(const QString &url); // BeforeNavigate2

@@ -43,7 +43,7 @@ private:
 void HostileTextTest::errorBoxShowsALinkTargetAsText()
 {
     HostileImage image;
-    const QString target = QStringLiteral("javascript:x//") + image.markup();
+    const QString target = QStringLiteral("http://bad.test/") + image.markup();
     Fixture f;
     // The engine names the address it could not open, as the real one does.
     f.engine.failNavigateWith = QStringLiteral("\"%1\" is not a valid address").arg(target);

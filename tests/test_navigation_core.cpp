@@ -22,7 +22,7 @@ void apply(NavigationCore &core, const QString &event)
     else if (verb == QLatin1String("fail"))
         core.navigationFailed();
     else if (verb == QLatin1String("show"))
-        core.showBoxInCaption();
+        core.showBoxInCaption(core.boxText());
     else if (verb == QLatin1String("report"))
         core.reported(address);
     else if (verb == QLatin1String("commit"))
@@ -112,8 +112,7 @@ TEST(NavigationCore, EventSequences)
         {"a pending promotion goes to what is reported next", visit("A") + QStringList{"go T", "report O"},
             {"A", "O"}, 1, {"O", "A"}, "T", Prefix + "A", "A"},
         {"letter case makes no second entry", visit("http://a.test/") + visit("HTTP://A.TEST/"),
-            {"http://a.test/"}, 0, {"http://a.test/"}, "HTTP://A.TEST/", Prefix + "HTTP://A.TEST/",
-            "HTTP://A.TEST/"},
+            {"http://a.test/"}, 0, {"http://a.test/"}, "http://a.test/", Prefix + "http://a.test/", "http://a.test/"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
