@@ -18,7 +18,7 @@ public:
     virtual void startProgram(const QString &absolutePath, const QStringList &arguments = {}) = 0;
 
     // Opens url with the desktop's handler for its scheme (browser, mail
-    // program, file manager).
+    // program, file manager); throws VantreelError when there is none.
     virtual void openUrl(const QUrl &url) = 0;
 
     // Opens a file search that starts in folder.

@@ -1,10 +1,13 @@
 #include "desktop/LinuxDesktopLauncher.h"
 
+#include "common/VantreelError.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -57,11 +60,35 @@ void LinuxDesktopLauncher::startProgram(const QString &absolutePath, const QStri
     process.startDetached();
 }
 
+namespace {
+
+// Whether the desktop names a program for the address's scheme; nullopt when
+// it cannot be asked (no xdg-mime), and then xdg-open finds out for itself.
+std::optional<bool> desktopHasHandler(const QUrl &url)
+{
+    // Files, web pages and mail always have somewhere to go on a desktop.
+    const QString scheme = url.scheme().toLower();
+    if (scheme.isEmpty() || scheme == QLatin1String("file") || scheme == QLatin1String("http")
+        || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        return std::nullopt;
+    QProcess query;
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.start(QStringLiteral("xdg-mime"),
+        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+} // namespace
+
 void LinuxDesktopLauncher::openUrl(const QUrl &url)
 {
-    // Whether a handler took it is deliberately not asked: there is nothing
-    // useful to tell the user that the desktop has not shown already.
-    QDesktopServices::openUrl(url);
+    // A link no program of the desktop takes would otherwise go nowhere
+    // without a word.
+    if (desktopHasHandler(url) == false || !QDesktopServices::openUrl(url))
+        throw VantreelError(
+            QStringLiteral("No program on this computer opens \"%1:\" addresses").arg(url.scheme()));
 }
 
 void LinuxDesktopLauncher::searchFolder(const QString &folder)

@@ -35,7 +35,14 @@ PageTools::PageTools(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrint
     connect(m_printer, &PagePrinter::failed, this, &PageTools::commandFailed);
 }
 
-PageTools::~PageTools() = default;
+PageTools::~PageTools()
+{
+    // The dialogs go with the tools, also where no window holds them.
+    delete m_findDialog.data();
+    delete m_propertiesDialog.data();
+    for (const QPointer<QWidget> &window : std::as_const(m_sourceWindows))
+        delete window.data();
+}
 
 void PageTools::ExecWB(EngineCommand command, ExecOption option)
 {
@@ -95,9 +102,13 @@ void PageTools::showPageSource()
     // changed on the server) and pages changed by their scripts as they are.
     if (!m_engine.hasDocument())
         return;
-    m_engine.pageSource([window = m_window, address = m_engine.url()](const QString &html) {
-        if (window)
-            bringForward(new PageSourceWindow(address, html, window));
+    m_engine.pageSource([self = QPointer(this), address = m_engine.url()](const QString &html) {
+        if (!self)
+            return;
+        auto *source = new PageSourceWindow(address, html, self->m_window);
+        self->m_sourceWindows.removeAll(nullptr);
+        self->m_sourceWindows.append(source);
+        bringForward(source);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/EngineCommand.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -60,4 +61,5 @@ private:
     QPointer<FindDialog> m_findDialog;
     int m_findRequests = 0;
     QPointer<PagePropertiesDialog> m_propertiesDialog;
+    QList<QPointer<QWidget>> m_sourceWindows;
 };

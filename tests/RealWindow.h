@@ -54,6 +54,11 @@ struct RealWindow {
             } else if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
                 boxes << dialog->windowTitle();
                 dialog->reject();
+            } else if (auto *page = window->findChild<QDialog *>(QStringLiteral("pageDialog"));
+                       page && page->isVisible()) {
+                // A page's own dialog leaves the window usable, so it is not modal.
+                boxes << page->windowTitle();
+                page->reject();
             }
         });
         answerer.start();

@@ -135,12 +135,14 @@ void BrowsingTest::addressControlsNameThePageOnScreen()
     QSignalSpy committed(engine, &HtmlEngine::NavigateComplete2);
     engine->page()->runJavaScript(QStringLiteral("location.href = %1").arg(QLatin1String("'" + target.toLatin1() + "'")));
     QTRY_COMPARE(reported.size(), 1);
-    // Requested but not on screen: a slow page's address is not shown over the
-    // page still there.
-    QTest::qWait(300);
-    QCOMPARE(addressBox(), server->url(QStringLiteral("/a")).toString());
-    if (!afterwards.isEmpty())
+    if (!afterwards.isEmpty()) {
+        // Requested but not on screen: a slow page's address is not shown
+        // over the page still there.
+        QTest::qWait(300);
+        QCOMPARE(addressBox(), server->url(QStringLiteral("/a")).toString());
+        QCOMPARE(statusBar(), server->url(QStringLiteral("/a")).toString());
         engine->page()->runJavaScript(afterwards);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(settled.size() + committed.size() > 0, 10000);
 
     const QString page = server->url(shown).toString();

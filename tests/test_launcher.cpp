@@ -1,5 +1,6 @@
 #include "TestUtil.h"
 
+#include "common/VantreelError.h"
 #include "desktop/LinuxDesktopLauncher.h"
 
 #include <QDesktopServices>
@@ -326,6 +327,12 @@ TEST_F(Launcher, OpenUrlGoesToTheDesktop)
     for (const QUrl &url : urls)
         launcher.openUrl(url);
     EXPECT_EQ(catcher.opened, urls);
+}
+
+TEST_F(Launcher, AddressNoProgramTakesIsAnError)
+{
+    LinuxDesktopLauncher launcher;
+    EXPECT_THROW(launcher.openUrl(QUrl(QStringLiteral("vantreel-no-such-program:x"))), VantreelError);
 }
 
 TEST(FolderSearchArguments, EmptyFolderGivesNoArguments)
