@@ -1,5 +1,7 @@
 #include "engine/EngineProfile.h"
 
+#include "engine/LocalContentGuard.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QWebEngineCookieStore>
@@ -31,13 +33,17 @@ EngineProfile::EngineProfile(Kind kind, const QString &storageFolder, const QStr
     }
 
     QWebEngineSettings *settings = m_profile->settings();
-    // A saved page still loads its own images, styles and scripts, but may
-    // not read other local files as data or send them anywhere.
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // A saved page still loads its own images, styles and scripts (the
+    // engine's "local content can access file URLs" switch would refuse
+    // those too), but may not read other local files as data or reach
+    // remote addresses: the guard sees to that, request by request.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    m_profile->setUrlRequestInterceptor(new LocalContentGuard(m_profile));
     // window.open only in answer to the person's click or key: a page cannot
     // flood the desktop from a timer or on load.
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // Video players ask for the whole screen; the window answers.
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
 
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &EngineProfile::downloadRequested);
 }

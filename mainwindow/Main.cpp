@@ -512,11 +512,18 @@ void TMainForm::WebBrowser1CertificateError(QWebEngineCertificateError error)
     error.defer();
     QTimer::singleShot(0, this, [this, error]() mutable {
         RunHandler([&] {
-            if (prompts().askCertificate(this, error.type(), error.url()) == CertificateAnswer::Continue) {
+            if (promptMemory().certificateAllowed(error)) {
+                error.acceptCertificate();
+            } else if (prompts().askCertificate(this, error.type(), error.url()) == CertificateAnswer::Continue) {
                 promptMemory().allowCertificate(error);
                 error.acceptCertificate();
             } else {
+                // Going back: the navigation ends before it shows anything,
+                // so the page on screen stays, rather than an error page,
+                // and the controls stay on it.
+                m_engine->Stop();
                 error.rejectCertificate();
+                WebBrowser1NavigationDropped();
             }
         });
     });

@@ -230,6 +230,8 @@ void WebRequestsTest::certificateQuestionIsRememberedForTheRun()
     QCOMPARE(prompts.certificates[0].problem, QWebEngineCertificateError::CertificateAuthorityInvalid);
     QTest::qWait(500);
     QVERIFY(!tls.requests.contains(QStringLiteral("/secure")));
+    QCOMPARE(engineOf(window).page()->title(), QStringLiteral("b"));
+    QCOMPARE(window->history().count(), 1);
     QTRY_COMPARE(box(window), server->url(QStringLiteral("/b")).toString());
 
     // Continue loads the page; the next visit in this run does not ask again.
@@ -337,25 +339,46 @@ void WebRequestsTest::alertLoopCanBeSilencedAndTheWindowClosed()
 {
     server->page(QStringLiteral("/nag"),
         "<html><head><title>nag</title></head><body><script>"
-        "function nag() { for (let i = 0; i < 1000; ++i) alert('again ' + i); document.title = 'done'; }"
+        "function nag() { for (let i = 0; i < 1000; ++i) alert('<b>again</b> ' + i); document.title = 'done'; }"
         "</script></body></html>");
     TMainForm *window = open(QStringLiteral("/nag"));
+    // The page waits inside its dialog, and so does whatever waits on the
+    // page: the person's answers come from the event loop.
+    int shown = 0;
+    QString message;
+    std::function<void(QDialog *)> answer;
+    QTimer person;
+    const QPointer<TMainForm> watched = window;
+    connect(&person, &QTimer::timeout, this, [&] {
+        auto *dialog = watched ? watched->findChild<QDialog *>(QStringLiteral("pageDialog")) : nullptr;
+        if (dialog && dialog->isVisible() && dialog->property("seen").isNull()) {
+            dialog->setProperty("seen", true);
+            ++shown;
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("message"));
+            message = label->textFormat() == Qt::PlainText ? label->text() : QString();
+            answer(dialog);
+        }
+    });
+    person.start(20);
+
+    // "Do not let this page show more dialogs" ends the loop.
+    answer = [](QDialog *dialog) {
+        dialog->findChild<QCheckBox *>(QStringLiteral("noMoreDialogs"))->setChecked(true);
+        dialog->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    };
     engineOf(window).page()->runJavaScript(QStringLiteral("nag()"));
-    const auto dialog = [window] { return window->findChild<QDialog *>(QStringLiteral("pageDialog")); };
-    QTRY_VERIFY_WITH_TIMEOUT(dialog() && dialog()->isVisible(), 10000);
-    QCOMPARE(dialog()->findChild<QLabel *>(QStringLiteral("message"))->textFormat(), Qt::PlainText);
-    dialog()->findChild<QCheckBox *>(QStringLiteral("noMoreDialogs"))->setChecked(true);
-    dialog()->findChild<QPushButton *>(QStringLiteral("ok"))->click();
     QVERIFY(waitForTitle(window, QStringLiteral("done")));
+    QCOMPARE(shown, 1);
+    QCOMPARE(message, QStringLiteral("<b>again</b> 0"));
 
     // Navigated, the page may ask again; the close box still closes the window.
-    evaluate(window, QStringLiteral("location.reload()"));
+    engineOf(window).page()->triggerAction(QWebEnginePage::Reload);
     QVERIFY(waitForTitle(window, QStringLiteral("nag")));
-    engineOf(window).page()->runJavaScript(QStringLiteral("nag()"));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog() && dialog()->isVisible(), 10000);
     QPointer<TMainForm> closing = window;
-    window->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!closing, 10000);
+    answer = [closing](QDialog *) { QTimer::singleShot(0, closing, &QWidget::close); };
+    engineOf(window).page()->runJavaScript(QStringLiteral("nag()"));
+    QTRY_VERIFY_WITH_TIMEOUT(!closing, 15000);
+    QCOMPARE(shown, 2);
 }
 
 void WebRequestsTest::typedEngineCrashShowsCrashPageAndBrowsingGoesOn()
@@ -393,8 +416,10 @@ void WebRequestsTest::localFileReadsNoOtherFile()
         secret.write("the secret");
         QFile page(folder.filePath(QStringLiteral("saved.html")));
         QVERIFY(page.open(QIODevice::WriteOnly));
+        const QByteArray remote = server->url(QStringLiteral("/")).toString().toUtf8();
         page.write("<html><head><title>saved</title><link rel=stylesheet href='look.css'></head>"
-                   "<body><img id=dot src='dot.png'><script>"
+                   "<body><img id=dot src='dot.png'><img src='" + remote + "remote.png'><script>"
+                   "new WebSocket('" + QByteArray(remote).replace("http:", "ws:") + "socket');"
                    "fetch('secret.txt').then(r => r.text()).then(t => document.title = 'read ' + t,"
                    " () => document.title = 'refused');</script></body></html>");
     }
@@ -403,6 +428,9 @@ void WebRequestsTest::localFileReadsNoOtherFile()
     QTRY_COMPARE(evaluate(window, QStringLiteral("document.getElementById('dot').naturalWidth")).toInt(), 1);
     QCOMPARE(evaluate(window, QStringLiteral("getComputedStyle(document.body).marginLeft")).toString(),
         QStringLiteral("37px"));
+    // Nothing of it reached the network, by image or by WebSocket.
+    QTest::qWait(300);
+    QCOMPARE(server->requests, QStringList());
 }
 
 VANTREEL_TEST_MAIN(WebRequestsTest)
