@@ -55,12 +55,17 @@ public:
     void ExecWB(EngineCommand, ExecOption) override { }
     int QueryStatusWB(EngineCommand) override { return CommandStatus::Supported; }
     bool hasDocument() const override { return false; }
+    QUrl url() const override { return {}; }
+    QString title() const override { return {}; }
     void findText(const QString &, bool, bool, std::function<void(bool)>) override { }
+    void stopFinding() override { }
     void pageSource(std::function<void(QString)>) override { }
+    void pageProperties(std::function<void(std::optional<PageProperties>)>) override { }
     void setZoom(const QString &, Done) override { }
     void collectLinks(std::function<void(QStringList)>) override { }
-    void showFindDialog() override { }
-    void showPageSource() override { }
+    void print(QPrinter *, std::function<void(bool)>) override { }
+    void answerPermission(const QUrl &, QWebEnginePage::Feature, bool) override { }
+    void exitFullScreen() override { }
 
 private:
     QPointer<QWidget> m_view = new QWidget;
@@ -73,7 +78,7 @@ struct QuietServices {
     FixedSystem system;
     IdleLauncher launcher;
 
-    MainServices with(HtmlEngine &engine) { return MainServices{engine, voice, connection, system, launcher}; }
+    MainServices services() { return MainServices{voice, connection, system, launcher}; }
 };
 
 // Settings with only the start page; every other one stays empty.

@@ -94,9 +94,10 @@ struct DataPath {
 enum class Completion { AsBuilt, PrefixCleared };
 
 template <Completion completion> struct WindowPath {
-    StubEngine engine;
+    auto owned = std::make_unique<StubEngine>();
+    StubEngine &engine = *owned;
     QuietServices quiet;
-    TMainForm window{quiet.with(engine), StartPageOnly(QString())};
+    TMainForm window{std::move(owned), quiet.services(), StartPageOnly(QString())};
     QComboBox *urls = window.findChild<QComboBox *>(QStringLiteral("URLs"));
 
     WindowPath()
@@ -117,6 +118,7 @@ template <Completion completion> struct WindowPath {
         // engine reports it.
         window.GoToAddress();
         emit engine.BeforeNavigate2(url);
+        emit engine.NavigateComplete2(url);
     }
     void fill(const std::vector<QString> &held, int n)
     {

@@ -154,11 +154,12 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    WebEngineAdapter engine;
+    auto owned = std::make_unique<WebEngineAdapter>();
+    WebEngineAdapter &engine = *owned;
     bool loaded = false;
     QObject::connect(&engine, &HtmlEngine::DownloadComplete, &app, [&loaded] { loaded = true; });
     QuietServices quiet;
-    TMainForm window(quiet.with(engine), StartPageOnly(QUrl::fromLocalFile(pagePath).toString()));
+    TMainForm window(std::move(owned), quiet.services(), StartPageOnly(QUrl::fromLocalFile(pagePath).toString()));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         qFatal("the window was never shown");

@@ -67,13 +67,18 @@ void LoopbackServer::answer(QTcpSocket *socket)
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     const QString path = requestLine.size() > 1 ? QString::fromUtf8(requestLine[1]) : QString();
     QByteArray authorization;
+    QByteArray cookie;
     for (const QByteArray &line : lines.mid(1)) {
         const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().compare("authorization", Qt::CaseInsensitive) == 0)
+        const QByteArray name = colon > 0 ? line.left(colon).trimmed().toLower() : QByteArray();
+        if (name == "authorization")
             authorization = line.mid(colon + 1).trimmed();
+        else if (name == "cookie")
+            cookie = line.mid(colon + 1).trimmed();
     }
     requests << path;
     authorizations << authorization;
+    cookies << cookie;
     if (m_hanging.contains(path))
         return;
 

@@ -36,6 +36,8 @@ public:
     // The Authorization header of each request (empty when it had none), in
     // the same order as requests.
     QList<QByteArray> authorizations;
+    // The Cookie header of each request, likewise.
+    QList<QByteArray> cookies;
 
 protected:
     // Serves over listener, which is not listening yet; urls get scheme.
