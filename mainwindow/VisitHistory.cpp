@@ -2,7 +2,9 @@
 
 VisitHistory::Record VisitHistory::record(const QString &u)
 {
-    Record done{.address = u, .previousIndex = VisitIndex};
+    Record done;
+    done.address = u;
+    done.previousIndex = VisitIndex;
     if (const auto found = m_positionByKey.constFind(u.toCaseFolded()); found != m_positionByKey.cend()) {
         VisitIndex = found.value();
         return done;
