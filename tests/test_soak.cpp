@@ -100,11 +100,12 @@ void SoakTest::thousandsOfNavigations()
 
         const QString problem = w.inconsistency();
         QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(navigations).arg(problem)));
-        const QString current = history.visited().at(history.visitIndex());
-        QVERIFY2(QString::compare(w.urls()->currentText(), current, Qt::CaseInsensitive) == 0,
-            qPrintable(QStringLiteral("step %1: box shows %2, current entry is %3")
+        // The box names the page on screen: after a redirect, where it landed.
+        const QString shown = w.engine.page()->url().toString();
+        QTRY_VERIFY2(QString::compare(w.urls()->currentText(), shown, Qt::CaseInsensitive) == 0,
+            qPrintable(QStringLiteral("step %1: box shows %2, the page on screen is %3")
                            .arg(navigations)
-                           .arg(w.urls()->currentText(), current)));
+                           .arg(w.urls()->currentText(), shown)));
         if (navigations == WarmUp)
             rssAfterWarmUp = residentBytes();
     }

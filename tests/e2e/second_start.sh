@@ -11,20 +11,27 @@ server=""
 cleanup() {
   [[ -n "$first" ]] && kill "$first" 2>/dev/null || true
   [[ -n "$server" ]] && kill "$server" 2>/dev/null || true
-  rm -rf "$work"
+  [[ -n "${KEEP:-}" ]] || rm -rf "$work"
 }
 trap cleanup EXIT
 
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen
-export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/site"
-chmod 700 "$XDG_RUNTIME_DIR"
+# The browsers get a home and runtime folder of their own; the helper
+# programs keep the caller's (a Python from a version manager needs it).
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+runtime=$work/runtime
+mkdir -p "$work/home" "$runtime" "$work/site"
+chmod 700 "$runtime"
+browser() { HOME=$work/home XDG_RUNTIME_DIR=$runtime "$vantreel" "$@"; }
 for page in a b; do
   echo "<html><head><title>$page</title></head><body>$page</body></html>" >"$work/site/$page.html"
 done
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/requests.log" 2>&1 &
 server=$!
+for _ in $(seq 1 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  sleep 0.1
+done
 
 seen() { grep -q "GET /$1 " "$work/requests.log"; }
 wait_for() {
@@ -36,19 +43,19 @@ wait_for() {
   return 1
 }
 
-"$vantreel" "http://127.0.0.1:$port/a.html" >"$work/first.log" 2>&1 &
+browser "http://127.0.0.1:$port/a.html" >"$work/first.log" 2>&1 &
 first=$!
 wait_for a.html
 
 start=$(date +%s)
-"$vantreel" "http://127.0.0.1:$port/b.html" >"$work/second.log" 2>&1
-status=$?
+status=0
+browser "http://127.0.0.1:$port/b.html" >"$work/second.log" 2>&1 || status=$?
 wait_for b.html
 kill -0 "$first" || { echo "the first browser ended" >&2; exit 1; }
 (( status == 0 )) || { echo "the second start ended with $status" >&2; exit 1; }
 (( $(date +%s) - start < 20 )) || { echo "the second start took too long" >&2; exit 1; }
 # The socket is the user's alone.
-socket=$XDG_RUNTIME_DIR/vantreel.socket
+socket=$runtime/vantreel.socket
 [[ -S "$socket" ]] || { echo "no socket at $socket" >&2; exit 1; }
 [[ $(stat -c %a "$socket") == 700 || $(stat -c %a "$socket") == 600 ]] || { stat -c %a "$socket" >&2; exit 1; }
 echo "1 passed, 0 failed"
