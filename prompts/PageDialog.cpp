@@ -1,5 +1,7 @@
 #include "prompts/PageDialog.h"
 
+#include "common/DisplayText.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -17,15 +19,6 @@ const auto Leave = QStringLiteral("Leave");
 const auto Stay = QStringLiteral("Stay");
 } // namespace Text
 
-// A page's text is shown up to this many characters: enough for any message
-// meant for a person, not enough to stall the window.
-constexpr int MaxShown = 4000;
-
-QString shortened(const QString &text)
-{
-    return text.size() <= MaxShown ? text : text.left(MaxShown) + QChar(0x2026);
-}
-
 } // namespace
 
 PageDialog::PageDialog(const PageDialogRequest &request, QWidget *parent)
@@ -33,12 +26,12 @@ PageDialog::PageDialog(const PageDialogRequest &request, QWidget *parent)
     , m_noMore(new QCheckBox(Text::NoMore))
 {
     setObjectName(QStringLiteral("pageDialog"));
-    setWindowTitle(Text::Caption.arg(shortened(request.origin.host().isEmpty() ? request.origin.toDisplayString()
+    setWindowTitle(Text::Caption.arg(DisplayText::shortened(request.origin.host().isEmpty() ? request.origin.toDisplayString()
                                                                               : request.origin.host())));
     // Not modal: the window's close box and File, Exit must stay in reach.
     setModal(false);
 
-    auto *message = new QLabel(shortened(request.message));
+    auto *message = new QLabel(DisplayText::shortened(request.message));
     message->setObjectName(QStringLiteral("message"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
@@ -47,7 +40,7 @@ PageDialog::PageDialog(const PageDialogRequest &request, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(message);
     if (request.kind == PageDialogRequest::Kind::Prompt) {
-        m_text = new QLineEdit(request.defaultText.left(MaxShown));
+        m_text = new QLineEdit(DisplayText::shortened(request.defaultText));
         m_text->setObjectName(QStringLiteral("text"));
         layout->addWidget(m_text);
     }
