@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -143,7 +144,8 @@ void PageToolsTest::pagePropertiesSpeaksThenAsksOnlyWhenEnabled()
     f.find<QAction>("PageProperties1")->trigger();
     QCOMPARE(f.voice.phrases, QStringList{QStringLiteral("Page Properties.")});
     QTRY_VERIFY(f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog")));
-    auto *dialog = f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog"));
+    // The dialog deletes itself when closed.
+    QPointer<QDialog> dialog = f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog"));
     QTRY_VERIFY(dialog->isVisible());
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("A page"));
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("links"))->text(), QStringLiteral("3"));
@@ -154,7 +156,8 @@ void PageToolsTest::pagePropertiesSpeaksThenAsksOnlyWhenEnabled()
     f.find<QAction>("PageProperties1")->trigger();
     QCOMPARE(f.voice.phrases.size(), 2);
     QTest::qWait(50);
-    QVERIFY(!dialog->isVisible());
+    QVERIFY(!f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog"))
+        || !f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog"))->isVisible());
 }
 
 void PageToolsTest::failingVoiceStopsTheCommandBeforeTheEngine()

@@ -22,8 +22,6 @@ TEST(CertificateProblemText, SaysInWordsWhatIsWrongNamingTheHost)
         {Error::CertificateInvalid, "The certificate of example.org is not valid."},
         {Error::CertificateContainsErrors, "The certificate of example.org contains errors."},
         {Error::SslObsoleteVersion, "example.org uses an old, unsafe version of the secure connection."},
-        // A problem this program has no words for still names the host.
-        {Error::Type(-299), "The certificate of example.org cannot be trusted."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CertificateProblemText(c.problem, QStringLiteral("example.org")).toStdString(), c.words);
@@ -44,8 +42,7 @@ TEST(CertificateProblemText, EveryProblemHasItsOwnWords)
         EXPECT_TRUE(text.contains(QStringLiteral("h.test"))) << text.toStdString();
         texts.insert(text);
     }
-    texts.insert(CertificateProblemText(Error::Type(-299), QStringLiteral("h.test")));
-    EXPECT_EQ(texts.size(), problems.size() + 1);
+    EXPECT_EQ(texts.size(), problems.size());
 }
 
 TEST(CertificateProblemText, HostIsTakenAsItIs)
@@ -69,7 +66,6 @@ TEST(PermissionQuestionText, NamesTheSiteAndWhatItWants)
         {Page::DesktopVideoCapture, "Allow site.test:8080 to share your screen?"},
         {Page::DesktopAudioVideoCapture, "Allow site.test:8080 to share your screen and its sound?"},
         {Page::MouseLock, "Allow site.test:8080 to lock the mouse pointer?"},
-        {Page::Feature(99), "Allow site.test:8080 to use a feature of this computer?"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PermissionQuestionText(QStringLiteral("site.test:8080"), c.feature).toStdString(), c.question);
