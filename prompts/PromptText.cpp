@@ -1,5 +1,7 @@
 #include "prompts/PromptText.h"
 
+#include "common/DisplayText.h"
+
 namespace {
 const QChar Ellipsis(0x2026);
 
@@ -27,10 +29,7 @@ QString ShownPageText(const QString &text, qsizetype limit)
     }
     if (limit < 1)
         return QString();
-    if (shown.size() <= limit)
-        return shown;
-    shown.truncate(WholeCharactersBefore(shown, limit - 1));
-    return shown + Ellipsis;
+    return DisplayText::shortened(shown, limit);
 }
 
 QString ShownAddress(const QUrl &url, qsizetype limit)
