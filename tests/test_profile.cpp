@@ -21,6 +21,8 @@ private slots:
     void clearingForgetsCookiesAndSiteData();
 
 private:
+    // The Cookie header of the first request for path at or after index from.
+    QByteArray cookieSentFor(const QString &path, qsizetype from) const;
     // One run of the program: a profile in folder, one page, then gone.
     // Returns the page's title after script ran on page path.
     QString run(EngineProfile::Kind kind, const QString &path, const QString &script = {}, const QString &root = {});
@@ -36,6 +38,12 @@ void ProfileTest::initTestCase()
         "<html><head><title>signed in</title></head><body><script>"
         "localStorage.setItem('who', 'ada');</script></body></html>");
     server.page(QStringLiteral("/check"), "<html><head><title>check</title></head><body></body></html>");
+}
+
+QByteArray ProfileTest::cookieSentFor(const QString &path, qsizetype from) const
+{
+    const qsizetype at = server.requests.indexOf(path, from);
+    return at < 0 ? QByteArray("no request for ") + path.toUtf8() : server.cookies.at(at);
 }
 
 QString ProfileTest::run(EngineProfile::Kind kind, const QString &path, const QString &script, const QString &root)
@@ -65,10 +73,12 @@ void ProfileTest::privateProfileKeepsNothing()
     QTemporaryDir root;
     const QString storage = QStringLiteral("String(localStorage.getItem('who'))");
     QCOMPARE(run(EngineProfile::Kind::Private, QStringLiteral("/signin"), {}, root.path()), QStringLiteral("signed in"));
-    const qsizetype before = server.cookies.size();
+    const qsizetype before = server.requests.size();
     QCOMPARE(run(EngineProfile::Kind::Private, QStringLiteral("/check"), storage, root.path()), QStringLiteral("null"));
-    for (const QByteArray &cookie : server.cookies.mid(before))
-        QVERIFY2(cookie.isEmpty(), cookie.constData());
+    // Only the second run's page counts: the first page's favicon request
+    // may reach the server late, rightly carrying that run's cookie.
+    const QByteArray sent = cookieSentFor(QStringLiteral("/check"), before);
+    QVERIFY2(sent.isEmpty(), sent.constData());
     QVERIFY2(QDir(root.path()).isEmpty(), "a private run wrote to disk");
 }
 
@@ -84,7 +94,7 @@ void ProfileTest::clearingForgetsCookiesAndSiteData()
     }
     QCOMPARE(run(EngineProfile::Kind::Persistent, QStringLiteral("/check"), QStringLiteral("String(localStorage.getItem('who'))")),
         QStringLiteral("null"));
-    QCOMPARE(server.cookies.last(), QByteArray());
+    QCOMPARE(cookieSentFor(QStringLiteral("/check"), server.requests.lastIndexOf(QStringLiteral("/check"))), QByteArray());
 }
 
 VANTREEL_TEST_MAIN(ProfileTest)
