@@ -1,7 +1,8 @@
 # The Debian package: `cmake --build build --target package` writes
 # build/vantreel_<version>_<arch>.deb from what `cmake --install` installs.
 # Its dependencies are read off the program's shared libraries by
-# dpkg-shlibdeps (dpkg-dev); only what Qt loads as plug-ins is named here.
+# dpkg-shlibdeps (dpkg-dev); only what is loaded at run time (Qt's plug-ins,
+# the voice's libraries) is named here.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantreel)
@@ -25,8 +26,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The drawn glyphs and the icon are SVG, read through Qt's SVG plug-ins.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# The drawn glyphs and the icon are SVG, read through Qt's SVG plug-ins; the
+# voice opens libespeak-ng and libasound itself, on its first phrase.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libespeak-ng1, libasound2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -2,15 +2,14 @@
 
 #include "common/VantreelError.h"
 #include "speech/AlsaPlayback.h"
-
-#include <espeak-ng/espeak_ng.h>
+#include "speech/VoiceLibraries.h"
 
 namespace {
 
 QString statusText(espeak_ng_STATUS status)
 {
     char text[512] = {};
-    espeak_ng_GetStatusCodeMessage(status, text, sizeof text);
+    Espeak().GetStatusCodeMessage(status, text, sizeof text);
     return QString::fromUtf8(text);
 }
 
@@ -33,14 +32,15 @@ int collectSamples(short *samples, int count, espeak_EVENT *events)
 espeak_ng_STATUS startSynthesizer()
 {
     static const espeak_ng_STATUS status = [] {
-        espeak_ng_InitializePath(nullptr);
+        const EspeakLibrary &espeak = Espeak();
+        espeak.InitializePath(nullptr);
         espeak_ng_ERROR_CONTEXT context = nullptr;
-        espeak_ng_STATUS result = espeak_ng_Initialize(&context);
-        espeak_ng_ClearErrorContext(&context);
+        espeak_ng_STATUS result = espeak.Initialize(&context);
+        espeak.ClearErrorContext(&context);
         if (result == ENS_OK)
-            result = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+            result = espeak.InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
         if (result == ENS_OK)
-            espeak_SetSynthCallback(collectSamples);
+            espeak.SetSynthCallback(collectSamples);
         return result;
     }();
     return status;
@@ -56,12 +56,12 @@ std::vector<std::int16_t> EspeakVoice::synthesize(const QString &phrase) const
 {
     if (const espeak_ng_STATUS status = startSynthesizer(); status != ENS_OK)
         fail(QStringLiteral("the speech synthesiser did not start"), status);
-    if (const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(m_voiceName.toUtf8().constData()); status != ENS_OK)
+    if (const espeak_ng_STATUS status = Espeak().SetVoiceByName(m_voiceName.toUtf8().constData()); status != ENS_OK)
         fail(QStringLiteral("no voice \"%1\"").arg(m_voiceName), status);
 
     std::vector<std::int16_t> samples;
     const QByteArray text = phrase.toUtf8();
-    const espeak_ng_STATUS status = espeak_ng_Synthesize(text.constData(), static_cast<size_t>(text.size()) + 1, 0,
+    const espeak_ng_STATUS status = Espeak().Synthesize(text.constData(), static_cast<size_t>(text.size()) + 1, 0,
         POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
     if (status != ENS_OK)
         fail(QStringLiteral("the phrase could not be synthesised"), status);
@@ -71,7 +71,7 @@ std::vector<std::int16_t> EspeakVoice::synthesize(const QString &phrase) const
 int EspeakVoice::sampleRate() const
 {
     startSynthesizer();
-    return espeak_ng_GetSampleRate();
+    return Espeak().GetSampleRate();
 }
 
 void EspeakVoice::SpeakPhrase(const QString &phrase)

@@ -63,6 +63,13 @@ for package in libc6 libqt6webenginewidgets6 libqt6widgets6 libespeak-ng1 libaso
   [[ $depends =~ $named ]] || fail "Depends lacks $package"
 done
 
+# The voice opens its libraries on the first phrase: starting the program
+# must not load them (nor the sixteen libraries they bring).
+needed=$(readelf -d "$work/root/usr/bin/vantreel" | grep NEEDED || true)
+for library in libespeak-ng libasound; do
+  [[ $needed != *"$library"* ]] || fail "vantreel is linked to $library: it loads at every start"
+done
+
 # No display, no platform: --version and a bad option must not need one.
 program=$work/root/usr/bin/vantreel
 run_bare() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@"; }
