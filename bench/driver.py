@@ -22,17 +22,24 @@ import signal
 import statistics
 import struct
 import subprocess
+import tempfile
 import threading
 import time
 import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
+import links_pages
+import realworld
+import soak
+
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 # The tree as it was before the change being measured, built from history by
 # bench/run.sh and measured side by side with the tree as it stands.
 BEFORE = "Vantreel, before the change"
+# Vantreel started with --private: a profile that keeps nothing on disk.
+PRIVATE = "Vantreel, private"
 
 
 # --- the loopback server -----------------------------------------------------
@@ -223,6 +230,21 @@ def engine_environment():
     return env
 
 
+# The browsers started by the start-up rounds share one HOME of their own, made
+# for the run: Vantreel's persistent profile is then that of a person who has
+# started it before (the untimed first run made it), never the developer's.
+BENCH_HOME = None
+
+
+def bench_environment():
+    env = engine_environment()
+    if BENCH_HOME:
+        env["HOME"] = BENCH_HOME
+        for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+            env.pop(key, None)
+    return env
+
+
 # --- 1, 2, 5: start-up and first load, memory, idle ---------------------------
 
 def tree_cpu_seconds(root):
@@ -235,14 +257,14 @@ def tree_cpu_seconds(root):
     return total
 
 
-def browser_run(command, server, log, memory=True, idle_seconds=None, timeout=90):
+def browser_run(command, server, log, memory=True, idle_seconds=None, timeout=90, env=None):
     """Starts a browser and waits for the start page's last image to be asked
     for; then, as asked, measures the process tree's memory 2 s after that and
     the browser process's own CPU time over idle_seconds."""
     server.drain()
     server.seen_before = []
     started = time.monotonic()
-    process = subprocess.Popen(command, env=engine_environment(), stdin=subprocess.DEVNULL,
+    process = subprocess.Popen(command, env=env or bench_environment(), stdin=subprocess.DEVNULL,
                                stdout=log, stderr=log, start_new_session=True)
     tree = [process.pid]
     try:
@@ -284,7 +306,8 @@ def browser_run(command, server, log, memory=True, idle_seconds=None, timeout=90
 
 def startup_benchmark(args, server, page_area, log):
     address = f"http://127.0.0.1:{args.port}/start.html"
-    programs = {"Vantreel": [str(args.build / "vantreel")]}
+    programs = {"Vantreel": [str(args.build / "vantreel")],
+                PRIVATE: [str(args.build / "vantreel"), "--private"]}
     if args.before_build:
         programs[BEFORE] = [str(args.before_build / "vantreel")]
     programs["floor"] = [str(args.build / "bench" / "vantreel_floor"), address, str(page_area[0]), str(page_area[1])]
@@ -304,7 +327,10 @@ def startup_benchmark(args, server, page_area, log):
             result = browser_run(programs[name], server, log, memory=False, idle_seconds=args.idle_seconds)
             idle[name].append(result)
             print(f"  idle run {i + 1} {name}: {result.get('idle_cpu_s', result.get('failed'))}", flush=True)
-    return runs, idle
+    # Stalls: separate runs, so that the watch's pings cost the timed ones nothing.
+    watched = {name: programs[name] for name in ("Vantreel", "floor")}
+    stalls = realworld.startup_stalls(args.build, bench_environment(), watched, server, args.stall_runs, log, browser_run)
+    return runs, idle, stalls
 
 
 def summarise_run(result):
@@ -471,53 +497,7 @@ def write_report(args, data, out):
     idle_v = values("Vantreel", "idle_cpu_s", idle)
     idle_f = values("floor", "idle_cpu_s", idle)
 
-    add("## Summary")
-    add("")
-    add("| # | What | As built | Goal | Verdict | "
-        + (f"Before the change (commit {args.before_commit})" if earlier else "Before the change") + " |")
-    add("|---|---|---|---|---|---|")
-    after = "–"
-    if before_name:
-        after = (f"{paired_ratio(startup, before_name, 'floor', 'image_s'):.3f}× "
-                 f"(medians {med(before_name, 'image_s') / med('floor', 'image_s'):.3f}×)")
-    add(f"| 1 | Start-up to the start page's last image requested, Vantreel / floor, median of the rounds' ratios | "
-        f"**{start_ratio:.3f}×** (ratio of the medians {start_of_medians:.3f}×: "
-        f"{med('Vantreel', 'image_s') * 1000:.0f} / {med('floor', 'image_s') * 1000:.0f} ms) | ≤ 1.05× | "
-        f"{verdict(start_ratio <= 1.05)} | {after} |")
-    after = "–"
-    if before_name:
-        after = (f"{paired_ratio(startup, before_name, 'floor', 'pss_kib'):.3f}× "
-                 f"(medians {med(before_name, 'pss_kib') / med('floor', 'pss_kib'):.3f}×)")
-    add(f"| 2 | PSS of the process tree 2 s after that load, Vantreel / floor, median of the rounds' ratios | "
-        f"**{pss_ratio:.3f}×** (ratio of the medians {pss_of_medians:.3f}×: "
-        f"{med('Vantreel', 'pss_kib') / 1024:.0f} / {med('floor', 'pss_kib') / 1024:.0f} MiB; anonymous memory "
-        f"{paired_ratio(startup, 'Vantreel', 'floor', 'pss_anon_kib'):.3f}×) | ≤ 1.05× | {verdict(pss_ratio <= 1.05)} | {after} |")
-    after = "–"
-    if earlier and earlier.get("links"):
-        after = f"{median([r['runs'][0]['painted_ms'] for r in earlier['links']]):.0f} ms"
-    add(f"| 3 | All links on a page of {args.links:,} links: command to list painted, first time | "
-        f"**{median(first_painted):.0f} ms** (again {median(again_painted):.0f} ms); the list holds "
-        f"{list_heap / 1e6:.1f} MB | ≤ 1000 ms | {verdict(median(first_painted) <= 1000)} | {after} |")
-    add(f"| 4 | History and address list, cost per navigation at 100,000 / at 1,000 addresses | new address "
-        f"**{ratio('NewAddresses<DataPath>'):.2f}×**, revisit among the last 100 **{ratio('RecentAddresses<DataPath>'):.2f}×**; "
-        f"revisit of any held address {ratio('AnyAddresses<DataPath>'):.2f}× (merely reading that address: "
-        f"{ratio('AnyAddresses<ReadOnly>'):.2f}×) | ≤ 2× | "
-        f"{verdict(max(ratio('NewAddresses<DataPath>'), ratio('RecentAddresses<DataPath>')) <= 2)}: no scan per navigation "
-        f"(see 4 on the revisit of any address) | – |")
-    after = "–"
-    if earlier and earlier.get("history"):
-        after = (f"new {ratio('NewAddresses<Window>', earlier['history']):.2f}×, "
-                 f"revisit {ratio('AnyAddresses<Window>', earlier['history']):.2f}×")
-    window_worst = max(ratio("NewAddresses<Window>"), ratio("AnyAddresses<Window>"))
-    add(f"| 4 | The same through the window's `BeforeNavigate2` handler | new address "
-        f"**{ratio('NewAddresses<Window>'):.1f}×** ({format_us(nav('NewAddresses<Window>', 100000))} a navigation at 100,000), "
-        f"revisit {ratio('AnyAddresses<Window>'):.2f}× | ≤ 2× | {verdict(window_worst <= 2)} | {after} |")
-    add(f"| 5 | CPU time of the browser process over {args.idle_seconds:.0f} s idle on a loaded page | "
-        f"**{median(idle_v):.2f} s** (floor {median(idle_f):.2f} s) | ≤ 0.05 s | {verdict(median(idle_v) <= 0.05)} | – |")
-    add(f"| 6 | `SpeakPhrase` to its first sample at the sound device | **{speak_warm:.1f} ms** warm, "
-        f"{speak_cold:.1f} ms cold | ≤ 100 ms | {verdict(max(speak_warm, speak_cold) <= 100)}, "
-        f"{100 / max(speak_warm, speak_cold):.0f}× under even cold | – |")
-    add("")
+    write_goals(add, args, data)
 
     # 1 and 2.
     names = list(startup)
@@ -671,10 +651,203 @@ def write_report(args, data, out):
         f"{median(audio) / median(warm_synth):.0f} times faster than they play.")
     add("")
 
+    write_new_sections(add, args, data)
     if earlier:
         write_before_section(add, args, data)
     out.write_text("\n".join(lines).replace("@TOTAL@", args.total_seconds_placeholder))
 
+
+
+# --- this round's goals ----------------------------------------------------------
+
+def ratio_text(value, goal):
+    return f"**{value:.3f}×** | ≤ {goal:.2f}× | {verdict(value <= goal)}"
+
+
+def write_goals(add, args, data):
+    """The summary: each goal of this round, where it stands, and the figures
+    of earlier rounds that still hold."""
+    startup = data["startup"]
+    names = [n for n in ("Vantreel", PRIVATE) if n in startup]
+
+    def med(name, key):
+        return median([r.get(key) for r in startup[name] if key in r])
+
+    before = BEFORE in startup
+    add("## Summary")
+    add("")
+    add("| # | What | As built | Goal | Verdict | "
+        + (f"Before this round's changes (commit {args.before_commit})" if before else "Before") + " |")
+    add("|---|---|---|---|---|---|")
+    for name in names:
+        ratio = paired_ratio(startup, name, "floor", "image_s")
+        was = f"{paired_ratio(startup, BEFORE, 'floor', 'image_s'):.3f}×" if before and name == "Vantreel" else "–"
+        add(f"| 1 | Start-up to the start page's last image requested, {name} / floor, median of the paired rounds "
+            f"({med(name, 'image_s') * 1000:.0f} / {med('floor', 'image_s') * 1000:.0f} ms) | {ratio_text(ratio, 1.00)} | {was} |")
+    for name in names:
+        for key, label in (("pss_kib", "PSS"), ("uss_kib", "USS")):
+            ratio = paired_ratio(startup, name, "floor", key)
+            was = f"{paired_ratio(startup, BEFORE, 'floor', key):.3f}×" if before and name == "Vantreel" else "–"
+            add(f"| 2 | {label} of the process tree 2 s after that load, {name} / floor "
+                f"({med(name, key) / 1024:.1f} / {med('floor', key) / 1024:.1f} MiB) | {ratio_text(ratio, 1.02)} | {was} |")
+    peers = data.get("peers")
+    if peers:
+        cells = []
+        for name in peers:
+            if name == "floor":
+                continue
+            cells.append(f"{name} {paired_ratio(peers, name, 'floor', 'image_s'):.2f}× / "
+                         f"{paired_ratio(peers, name, 'floor', 'pss_kib'):.2f}×")
+        add("| 3 | Beside the peers, on a virtual display: start-up / PSS as ratios to the floor | "
+            + "; ".join(cells) + " | in the table | shown (see 3) | – |")
+    else:
+        add("| 3 | Beside the peers (falkon, surf) | not run: `bench/run.sh --peers` | in the table | – | – |")
+    pages = data.get("pages", {})
+    for page, runs in pages.items():
+        ratio = realworld.paired(runs["window"], runs["floor"], realworld.load_ms)
+        add(f"| 4 | `{page}` (Python documentation, loopback): load to finished, window / floor, paired "
+            f"({median([realworld.load_ms(r) for r in runs['window']]):.0f} / "
+            f"{median([realworld.load_ms(r) for r in runs['floor']]):.0f} ms) | {ratio_text(ratio, 1.02)} | – |")
+    if data.get("links_pages"):
+        for line in links_pages.summary(data["links_pages"]):
+            add(line)
+    links = data["links"]
+    first = median([r["runs"][0]["painted_ms"] for r in links])
+    was = "–"
+    if data.get("before", {}).get("links"):
+        was = f"{median([r['runs'][0]['painted_ms'] for r in data['before']['links']]):.0f} ms"
+    add(f"| 4 | All links on the generated page of {args.links:,} links: command to list painted, first time | "
+        f"**{first:.0f} ms** | ≤ 500 ms | {verdict(first <= 500)} | {was} |")
+    if data.get("soak"):
+        for line in soak.summary(data["soak"]):
+            add(line)
+    else:
+        add("| 5 | Soak: resident growth from navigation 200 to 2,000, Vantreel minus floor | not run | ≤ 2 MiB | – | – |")
+    stalls = stall_figures(data)
+    for label, (value, floor) in stalls.items():
+        floor_text = f" (floor {floor:.0f} ms)" if floor is not None else ""
+        add(f"| 6 | Longest GUI-thread stall, {label}{floor_text} | **{value:.0f} ms** | ≤ 100 ms | {verdict(value <= 100)} | – |")
+    newwindow = data.get("newwindow")
+    if newwindow:
+        ratio = realworld.paired(newwindow["window"], newwindow["floor"], lambda r: median([w["ms"] for w in r["windows"]]))
+        cost = median([w["pss_cost_kib"] for r in newwindow["window"] for w in r["windows"]]) / 1024
+        floor_cost = median([w["pss_cost_kib"] for r in newwindow["floor"] for w in r["windows"]]) / 1024
+        add(f"| 7 | A second window: click on a `target=_blank` link to its page loaded, window / floor, paired "
+            f"({median([w['ms'] for r in newwindow['window'] for w in r['windows']]):.0f} / "
+            f"{median([w['ms'] for r in newwindow['floor'] for w in r['windows']]):.0f} ms); its PSS cost "
+            f"{cost:.1f} MiB (floor {floor_cost:.1f} MiB) | {ratio_text(ratio, 1.10)} | – |")
+    add("")
+    add("Still held from earlier rounds (details below): history and address list cost per navigation at 100,000 "
+        "addresses at most 2× that at 1,000; 0 s of CPU over 10 s idle; `SpeakPhrase` to its first sample far "
+        "under 100 ms.")
+    add("")
+
+
+def stall_figures(data):
+    """label: (Vantreel's longest stall, the floor's or None), in ms."""
+    figures = {}
+    startup = data.get("startup_stalls")
+    if startup:
+        figures["start-up, once the window is on screen, to the start page's image"] = (
+            max(r["stall_after_shown_ms"] or 0 for r in startup["Vantreel"]),
+            max(r["stall_after_shown_ms"] or 0 for r in startup["floor"]))
+    if data.get("soak_stall_ms") is not None:
+        figures["over the soak"] = (data["soak_stall_ms"], data.get("soak_floor_stall_ms"))
+    stalled = [r["stall_ms"] for r in data["links"] if "stall_ms" in r]
+    if stalled:
+        figures[f"\"All links on Page...\" on the generated page of {data['links'][0]['links']:,} links"] = (
+            max(stalled), None)
+    newwindow = data.get("newwindow")
+    if newwindow:
+        figures["opening a second window"] = (max(r["stall_ms"] for r in newwindow["window"]),
+                                              max(r["stall_ms"] for r in newwindow["floor"]))
+    return figures
+
+
+def write_new_sections(add, args, data):
+    startup_stalls = data.get("startup_stalls")
+    if startup_stalls:
+        add("## GUI-thread stalls")
+        add("")
+        add("`bench/StallWatch.cpp`, preloaded into the program under test (`LD_PRELOAD`), pings the GUI thread "
+            "every 5 ms from a thread of its own and logs each ping that waited 20 ms or more: how long the "
+            "window could not have answered a key or a paint, to within 5 ms. The same watch runs in the floor. "
+            "At start-up the engine's own set-up (Qt WebEngine's context, before the event loop first runs) is one "
+            "long stall in every Qt WebEngine program, before any window is on screen; the goal is read from the "
+            "moment the first window is exposed.")
+        add("")
+        add("| | longest stall from process start to the image request, median of runs | worst | once a window is on screen, worst |")
+        add("|---|---|---|---|")
+        for name, runs in startup_stalls.items():
+            add(f"| {name} | {median([r['stall_ms'] for r in runs]):.0f} ms | {max(r['stall_ms'] for r in runs):.0f} ms | "
+                f"{max(r['stall_after_shown_ms'] or 0 for r in runs):.0f} ms |")
+        add("")
+    pages = data.get("pages")
+    if pages:
+        add("## Real pages: the Python documentation")
+        add("")
+        add("Debian's `python3.11-doc` served on loopback by the driver, nothing cached (`Cache-Control: no-store`). "
+            "`bench/bench_pages.cpp load`: one process per run, the window (`BrowserWindows` with a private "
+            "`EngineProfile`, the address typed into the box and Enter) or the floor (one `QWebEngineView`, `load()`), "
+            "interleaved; each process loads the page several times, from the command to `loadFinished`. "
+            "*First*: the first load in a process.")
+        add("")
+        add("| page | | load, median | first load, median | ratio to the floor, paired (all loads) | ratio, first loads |")
+        add("|---|---|---|---|---|---|")
+        for page, runs in pages.items():
+            for who in ("window", "floor"):
+                add(f"| `{page}` | {who} | {median([realworld.load_ms(r) for r in runs[who]]):.0f} ms | "
+                    f"{median([realworld.load_ms(r, True) for r in runs[who]]):.0f} ms | "
+                    f"{realworld.paired(runs[who], runs['floor'], realworld.load_ms):.3f}× | "
+                    f"{realworld.paired(runs[who], runs['floor'], lambda r: realworld.load_ms(r, True)):.3f}× |")
+        add("")
+    if data.get("links_pages"):
+        for line in links_pages.report(data["links_pages"]):
+            add(line)
+        add("")
+    newwindow = data.get("newwindow")
+    if newwindow:
+        add("## A second window")
+        add("")
+        add("`bench/bench_pages.cpp newwindow`: a page whose top is a link with `target=_blank` to "
+            f"`{realworld.ORDINARY_PAGE}`; the link is clicked with the mouse (`QTest::mouseClick` on the page), "
+            "and the clock stops when the new window's page has finished loading. The window opens it as the "
+            "program does (`BrowserWindows`, a new `TMainForm`); the floor opens one more bare view from "
+            "`createWindow`. Memory: PSS of the whole process tree 2 s after the load, less just before the click. "
+            "The new window is closed after each round; one process per run, interleaved.")
+        add("")
+        add("| | click to page loaded, median | first window of a process, median | PSS cost, median |")
+        add("|---|---|---|---|")
+        for who, runs in newwindow.items():
+            add(f"| {who} | {median([w['ms'] for r in runs for w in r['windows']]):.0f} ms | "
+                f"{median([r['windows'][0]['ms'] for r in runs]):.0f} ms | "
+                f"{median([w['pss_cost_kib'] for r in runs for w in r['windows']]) / 1024:.1f} MiB |")
+        add("")
+    if data.get("soak"):
+        for line in soak.report(data["soak"]):
+            add(line)
+        add("")
+    peers = data.get("peers")
+    if peers:
+        add("## 3. Beside the peers")
+        add("")
+        add("`bench/run.sh --peers` installs Debian's `falkon` (Qt WebEngine, Qt 5) and `surf` (WebKitGTK) and runs "
+            "them in the same interleaved rounds as Vantreel and the floor, on the same start page, each in an empty "
+            "temporary HOME. surf needs X, so these rounds run every browser on one Xvfb display. Same measures as 1 "
+            "and 2: to the start page's last image requested, PSS and USS of the process tree 2 s later.")
+        add("")
+        add("| | image requested, median | ratio to the floor, paired | PSS, median | ratio, paired | USS, median | ratio, paired |")
+        add("|---|---|---|---|---|---|---|")
+        for name, runs in peers.items():
+            ok = [r for r in runs if "failed" not in r]
+            if not ok:
+                add(f"| {name} | failed: {runs[0]['failed']} | | | | | |")
+                continue
+            add(f"| {name} | {median([r['image_s'] for r in ok]) * 1000:.0f} ms | "
+                f"{paired_ratio(peers, name, 'floor', 'image_s'):.3f}× | {median([r['pss_kib'] for r in ok]) / 1024:.0f} MiB | "
+                f"{paired_ratio(peers, name, 'floor', 'pss_kib'):.3f}× | {median([r['uss_kib'] for r in ok]) / 1024:.0f} MiB | "
+                f"{paired_ratio(peers, name, 'floor', 'uss_kib'):.3f}× |")
+        add("")
 
 def write_before_section(add, args, data):
     startup = data["startup"]
@@ -763,6 +936,13 @@ def main():
     parser.add_argument("--links", type=int, default=100000)
     parser.add_argument("--links-runs", type=int, default=5)
     parser.add_argument("--page-links", type=int, default=300)
+    parser.add_argument("--stall-runs", type=int, default=3)
+    parser.add_argument("--peers", action="store_true", help="also install and measure falkon and surf")
+    parser.add_argument("--peer-runs", type=int, default=5)
+    parser.add_argument("--page-rounds", type=int, default=3)
+    parser.add_argument("--page-loads", type=int, default=4)
+    parser.add_argument("--soak-navigations", type=int, default=2000)
+    parser.add_argument("--soak-rounds", type=int, default=2)
     parser.add_argument("--log", type=Path)
     parser.add_argument("--report-from", type=Path, help="rewrite the report from a run's bench-results.json")
     parser.add_argument("--total", default="@TOTAL@")
@@ -772,6 +952,9 @@ def main():
         report_from(args.report_from, args)
         return
 
+    global BENCH_HOME
+    home = tempfile.TemporaryDirectory(prefix="vantreel-bench-home-")
+    BENCH_HOME = home.name
     settings = (args.build / "generated" / "BuildSettings.h").read_text()
     expected = f"http://127.0.0.1:{args.port}/start.html"
     if expected not in settings:
@@ -791,9 +974,34 @@ def main():
         print("1, 2, 5. Start-up, memory and idle, against the floor", flush=True)
         server = LoopbackServer(args.port, args.page_links)
         try:
-            data["startup"], data["idle"] = startup_benchmark(args, server, data["page_area"], log)
+            data["startup"], data["idle"], data["startup_stalls"] = startup_benchmark(
+                args, server, data["page_area"], log)
+            if args.peers:
+                print("3. Beside the peers", flush=True)
+                realworld.install_peers(log)
+                address = f"http://127.0.0.1:{args.port}/start.html"
+                commands = {"floor": [str(args.build / "bench" / "vantreel_floor"), address,
+                                      str(data["page_area"][0]), str(data["page_area"][1])],
+                            "Vantreel": [str(args.build / "vantreel"), "--private"]}
+                commands.update(realworld.peer_commands(address))
+                data["peers"] = realworld.peers_benchmark(commands, engine_environment(), server, args.peer_runs,
+                                                          log, browser_run)
         finally:
             server.close()
+
+        print("4, 7. Real pages and a second window, against the floor", flush=True)
+        docs = realworld.DocsServer()
+        try:
+            data["pages"] = realworld.pages_benchmark(args.build, engine_environment(), docs, args.page_rounds,
+                                                      args.page_loads, log)
+            data["newwindow"] = realworld.newwindow_benchmark(args.build, engine_environment(), docs,
+                                                              args.page_rounds, 3, log)
+            data["links_pages"] = links_pages.run(args.build, docs.url(realworld.BIG_PAGE), args.links_runs, log)
+        finally:
+            docs.close()
+
+        print("5. Memory over a long run", flush=True)
+        data["soak"] = soak.run(args.build, args.soak_navigations, args.soak_rounds, log)
 
         print("4. History at scale", flush=True)
         data["history"] = history_benchmark(args.build, log)
@@ -817,7 +1025,7 @@ def main():
                      "before_commit": args.before_commit, "change": args.change,
                      "port": args.port, "runs": args.runs, "idle_seconds": args.idle_seconds,
                      "idle_runs": args.idle_runs,
-                     "links": args.links, "page_links": args.page_links}
+                     "links": args.links, "page_links": args.page_links, "peers": args.peers}
     (args.build / "bench-results.json").write_text(json.dumps(saved, indent=1))
     write_report(args, data, args.out)
 

@@ -195,7 +195,9 @@ def startup_stalls(build, env, commands, server, rounds, log, run):
 
 # --- peers -----------------------------------------------------------------------
 
-PEER_PACKAGES = {"falkon": "falkon", "surf": "surf"}
+# falkon keeps its profile in SQLite, through Qt 5's driver, which it only
+# recommends: without it every start complains and keeps nothing.
+PEER_PACKAGES = {"falkon": "falkon", "falkon's database": "libqt5sql5-sqlite", "surf": "surf"}
 
 
 def install_peers(log):

@@ -2,7 +2,10 @@
 # Builds Vantreel's benchmarks in Release and runs every one of them on this
 # machine, writing bench/RESULTS.md (figures, machine, date, how to rerun).
 #
-#   bash bench/run.sh
+#   bash bench/run.sh [--peers]
+#
+# --peers also installs Debian's falkon and surf and measures them beside
+# Vantreel and the floor.
 #
 # Builds in build-bench/ (Vantreel itself with a loopback start page the
 # benchmark serves). The changes the benchmarks led to are measured against
@@ -12,10 +15,9 @@
 # as it stands. ccache, with that copy laid out like the tree, compiles only
 # what differs. Environment:
 #   VANTREEL_BENCH_PORT    loopback port of the start page (default 18765)
-#   VANTREEL_BENCH_CHANGE  the commit whose changes are measured (default
-#                          0eda048, "Start-up, address list and link list costs
-#                          found by the benchmarks"); "none" measures the tree
-#                          alone
+#   VANTREEL_BENCH_BEFORE  the commit measured as "before" (default 1d90ca2,
+#                          the tree before the second round of changes the
+#                          benchmarks led to); "none" measures the tree alone
 #   VANTREEL_BENCH_ARGS    extra arguments for bench/driver.py, e.g.
 #                          "--runs 2 --links 20000" for a quick check
 set -euo pipefail
@@ -24,13 +26,21 @@ bench=$root/bench
 build=$root/build-bench
 before_root=$root/build-bench-before
 before_build=$before_root/src/build-bench
-change=${VANTREEL_BENCH_CHANGE:-0eda048}
+before=${VANTREEL_BENCH_BEFORE:-1d90ca2}
+driver_args=()
+for argument in "$@"; do
+  case $argument in
+    --peers) driver_args+=(--peers) ;;
+    *) echo "bench/run.sh: unknown argument $argument (only --peers)" >&2; exit 2 ;;
+  esac
+done
 started=$(date +%s)
 
-# Packages: the program's own, Google Benchmark, and python3 for the driver.
+# Packages: the program's own, Google Benchmark, python3 for the driver, the
+# Python documentation (the real pages), Xvfb for the peers.
 "$root/scripts/install-deps.sh"
 missing=()
-for package in libbenchmark-dev python3 ccache; do
+for package in libbenchmark-dev python3 ccache python3.11-doc xvfb; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
@@ -62,17 +72,16 @@ configure() { # source build
 echo "Building in $build (Release)..."
 build_start=$(date +%s)
 configure "$root" "$build"
-cmake --build "$build" --target vantreel vantreel_floor bench_links bench_history bench_speech
+cmake --build "$build" --target vantreel vantreel_floor vantreel_stallwatch bench_links bench_history bench_speech \
+  bench_pages bench_soak
 build_seconds=$(($(date +%s) - build_start))
 
 # The tree just before the change, from history. The benchmarks themselves are
 # today's, so that both trees are measured by the same code.
 before_args=()
-if [[ "$change" != none ]]; then
-  change_commit=$(git -C "$root" rev-parse --verify --quiet "$change^{commit}") \
-    || { echo "bench/run.sh: no commit $change in this repository's history." >&2; exit 1; }
-  before_commit=$(git -C "$root" rev-parse --verify --quiet "$change_commit^") \
-    || { echo "bench/run.sh: commit $change has no parent to measure." >&2; exit 1; }
+if [[ "$before" != none ]]; then
+  before_commit=$(git -C "$root" rev-parse --verify --quiet "$before^{commit}") \
+    || { echo "bench/run.sh: no commit $before in this repository's history." >&2; exit 1; }
   rm -rf "$before_root/src"
   mkdir -p "$before_root/src"
   git -C "$root" archive "$before_commit" | tar -C "$before_root/src" -xf -
@@ -82,12 +91,12 @@ if [[ "$change" != none ]]; then
     printf '\nif(VANTREEL_BUILD_BENCH)\n  add_subdirectory(bench)\nendif()\n' >>"$before_root/src/CMakeLists.txt"
   fi
   short=$(git -C "$root" rev-parse --short "$before_commit")
-  echo "Building the tree before $change (commit $short) in $before_build..."
+  echo "Building the tree of commit $short in $before_build..."
   before_start=$(date +%s)
   configure "$before_root/src" "$before_build"
   cmake --build "$before_build" --target vantreel bench_links bench_history
   before_args=(--before-build "$before_build" --before-commit "$short"
-    --change "$(git -C "$root" log -1 --format='%h %s' "$change_commit")"
+    --change "$(git -C "$root" log -1 --format='%h %s' "$before_commit")"
     --before-build-seconds $(($(date +%s) - before_start)))
 fi
 
@@ -95,7 +104,7 @@ echo "Running the benchmarks (log: $build/bench.log)..."
 : >"$build/bench.log"
 # shellcheck disable=SC2086 # VANTREEL_BENCH_ARGS is a list of words
 python3 "$bench/driver.py" --build "$build" --port "$port" --out "$bench/RESULTS.md" \
-  --build-seconds "$build_seconds" --log "$build/bench.log" "${before_args[@]}" ${VANTREEL_BENCH_ARGS:-}
+  --build-seconds "$build_seconds" --log "$build/bench.log" "${before_args[@]}" "${driver_args[@]}" ${VANTREEL_BENCH_ARGS:-}
 
 total=$(($(date +%s) - started))
 sed -i "s/@TOTAL@/$((total / 60)) min $((total % 60)) s on this machine/" "$bench/RESULTS.md"
