@@ -37,7 +37,7 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 # The tree as it was before the change being measured, built from history by
 # bench/run.sh and measured side by side with the tree as it stands.
-BEFORE = "Vantreel, before the change"
+BEFORE = "Vantreel, before"
 # Vantreel started with --private: a profile that keeps nothing on disk.
 PRIVATE = "Vantreel, private"
 
@@ -853,13 +853,13 @@ def write_before_section(add, args, data):
     startup = data["startup"]
     before = {"name": BEFORE, "links": data["before"].get("links"), "history": data["before"].get("history")}
     after = {"name": "Vantreel", "links": data["links"], "history": data["history"]}
-    labels = (f"before the change (commit {args.before_commit})", "as built")
-    add("## Before and after the change")
+    labels = (f"before (commit {args.before_commit})", "as built")
+    add("## Before and after this round's changes")
     add("")
-    add(f"The change measured: commit {args.change}. `bench/run.sh` takes the tree as it was just before it "
-        f"(commit {args.before_commit}) out of the repository's history, gives it the benchmarks of the tree as it "
-        "stands, builds it in Release and runs the benchmarks the change touches against it, interleaved with the "
-        "tree as it stands.")
+    add(f"*Before*: commit {args.change}, the tree before this round's changes. `bench/run.sh` takes it out of "
+        "the repository's history (`VANTREEL_BENCH_BEFORE` names another), gives it the benchmarks of the tree as "
+        "it stands, builds it in Release and runs the benchmarks the changes touch against it, interleaved with "
+        "the tree as it stands.")
     add("")
     add(f"| | {labels[0]} | {labels[1]} | after / before |")
     add("|---|---|---|---|")
