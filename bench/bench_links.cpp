@@ -9,7 +9,9 @@
 // time of the page, each run of the command split into its phases, the
 // engine's share alone, and the heap the filled list holds. Times are
 // milliseconds, sizes bytes; each run also gives the CLOCK_MONOTONIC seconds
-// of the command and of the painted list, to be matched against other logs.
+// of the command and of the painted list, to be matched against other logs,
+// and the CPU time this process and the engine's spent meanwhile (cpu_ms), a
+// figure a busy machine disturbs far less than the times.
 
 #include "QuietServices.h"
 
@@ -19,9 +21,11 @@
 #include "mainwindow/Main.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +37,7 @@
 #include <QtWidgets/qtestsupport_widgets.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <time.h>
 
@@ -75,6 +80,43 @@ qint64 residentBytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toLongLong() * 4096;
+}
+
+// CPU time, user and system, of this process and every process it started
+// (the engine's), in milliseconds: what a run cost whatever else the machine
+// was doing meanwhile.
+double treeCpuMs()
+{
+    QHash<qint64, qint64> parentOf;
+    QHash<qint64, double> ticksOf;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        if (!isProcess)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the command name, which may hold spaces itself.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        parentOf.insert(pid, fields.at(1).toLongLong());
+        ticksOf.insert(pid, fields.at(11).toDouble() + fields.at(12).toDouble());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    double ticks = 0;
+    for (auto it = ticksOf.cbegin(); it != ticksOf.cend(); ++it) {
+        for (qint64 pid = it.key(); pid > 1; pid = parentOf.value(pid, 0)) {
+            if (pid == self) {
+                ticks += it.value();
+                break;
+            }
+        }
+    }
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 double msSince(const QElapsedTimer &clock, qint64 startNs)
@@ -223,11 +265,13 @@ int main(int argc, char **argv)
         const qint64 heapBefore = heapInUse();
         const qint64 rssBefore = residentBytes();
         ListWatch watch(list, clock);
+        const double cpuBefore = treeCpuMs();
         const double startMono = monotonicSeconds();
         const qint64 start = clock.nsecsElapsed();
         command->trigger();
         if (!watch.wait(120'000))
             qFatal("the list was not filled and painted: %d items", int(list->count()));
+        const double cpuMs = treeCpuMs() - cpuBefore;
         heapFilled = heapInUse();
         // A generated page lists every link; a page from an address, the
         // same links each time as the first.
@@ -246,6 +290,7 @@ int main(int argc, char **argv)
             {"items", list->count()},
             {"start_mono", startMono},
             {"end_mono", watch.paintedMono},
+            {"cpu_ms", cpuMs},
         });
     }
 
@@ -257,6 +302,7 @@ int main(int argc, char **argv)
         int answers = 0;
         QEventLoop loop;
         QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+        const double cpuBefore = treeCpuMs();
         const qint64 start = clock.nsecsElapsed();
         engine.collectLinks([&](const QStringList &targets) {
             answered = clock.nsecsElapsed();
@@ -266,7 +312,8 @@ int main(int argc, char **argv)
         loop.exec();
         if (!answered)
             qFatal("the page never answered");
-        engineRuns.append(QJsonObject{{"ms", double(*answered - start) / 1e6}, {"links", answers}});
+        engineRuns.append(QJsonObject{
+            {"ms", double(*answered - start) / 1e6}, {"links", answers}, {"cpu_ms", treeCpuMs() - cpuBefore}});
     }
 
     // What the filled list holds: the heap it gives back when emptied.
