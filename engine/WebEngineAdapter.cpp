@@ -3,8 +3,8 @@
 #include "common/VantreelError.h"
 #include "engine/AddressToUrl.h"
 #include "engine/EnginePage.h"
-#include "engine/PageProperties.h"
 #include "engine/ViewToolTips.h"
+#include "engine/PageProperties.h"
 
 #include <QAuthenticator>
 #include <QJsonArray>
@@ -36,8 +36,9 @@ QString jsonArgument(const QString &text)
 // the start of their address: each line holds how many characters a target
 // shares with the one before it, a space, and the rest ("41 7.html"). A
 // shared part never ends between the two halves of a surrogate pair, which
-// would not survive the way back. Only an href the page could not parse can
-// hold a line break; then the targets come back as an array after all.
+// would not survive the way back. The engine gives each href as a serialized
+// address, in ASCII and without line breaks; should one hold a line break
+// all the same, the targets come back as an array.
 const auto CollectLinksScript = QStringLiteral(R"((() => {
   const targets = Array.from(document.links, link => link.href);
   const lines = new Array(targets.length);
@@ -106,12 +107,10 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &HtmlEngine::WindowClosing);
     // The page's questions to the person, passed on to the window.
-    connect(
-        m_page, &QWebEnginePage::authenticationRequired, this,
+    connect(m_page, &QWebEnginePage::authenticationRequired, this,
         [this](const QUrl &url, QAuthenticator *authenticator) { emit AuthenticationRequired(url, authenticator, {}); },
         Qt::DirectConnection);
-    connect(
-        m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
+    connect(m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
         [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
             emit AuthenticationRequired(url, authenticator, proxyHost);
         },
@@ -119,7 +118,8 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::certificateError, this, &HtmlEngine::CertificateError, Qt::DirectConnection);
     connect(m_page, &QWebEnginePage::featurePermissionRequested, this, &HtmlEngine::PermissionRequested,
         Qt::QueuedConnection);
-    connect(m_page, &QWebEnginePage::fullScreenRequested, this, &HtmlEngine::FullScreenRequested, Qt::DirectConnection);
+    connect(m_page, &QWebEnginePage::fullScreenRequested, this, &HtmlEngine::FullScreenRequested,
+        Qt::DirectConnection);
     connect(m_page, &QWebEnginePage::printRequested, this, &HtmlEngine::PrintRequested, Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString &url) { emit LinkHovered(url); });
     connect(m_page, &EnginePage::externalLinkRequested, this,
