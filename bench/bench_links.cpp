@@ -2,10 +2,16 @@
 // link list filled and painted, with the real engine and the real window.
 //
 //   bench_links [links] [repeats]
+//   bench_links --url ADDRESS [repeats]
 //
-// Writes one JSON object to stdout: the load time of the page, each run of
-// the command split into its phases, the engine's share alone, and the heap
-// the filled list holds. Times are milliseconds, sizes bytes.
+// With a count, the window shows a generated local page of that many links;
+// with an address, the page there. Writes one JSON object to stdout: the load
+// time of the page, each run of the command split into its phases, the
+// engine's share alone, and the heap the filled list holds. Times are
+// milliseconds, sizes bytes; each run also gives the CLOCK_MONOTONIC seconds
+// of the command and of the painted list, to be matched against other logs,
+// and the CPU time this process and the engine's spent meanwhile (cpu_ms), a
+// figure a busy machine disturbs far less than the times.
 
 #include "QuietServices.h"
 
@@ -15,9 +21,11 @@
 #include "mainwindow/Main.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,8 +37,12 @@
 #include <QtWidgets/qtestsupport_widgets.h>
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <time.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -70,33 +82,88 @@ qint64 residentBytes()
     return fields.value(1).toLongLong() * 4096;
 }
 
+// CPU time, user and system, of this process and every process it started
+// (the engine's), in milliseconds: what a run cost whatever else the machine
+// was doing meanwhile.
+double treeCpuMs()
+{
+    QHash<qint64, qint64> parentOf;
+    QHash<qint64, double> ticksOf;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        if (!isProcess)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the command name, which may hold spaces itself.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        parentOf.insert(pid, fields.at(1).toLongLong());
+        ticksOf.insert(pid, fields.at(11).toDouble() + fields.at(12).toDouble());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    double ticks = 0;
+    for (auto it = ticksOf.cbegin(); it != ticksOf.cend(); ++it) {
+        for (qint64 pid = it.key(); pid > 1; pid = parentOf.value(pid, 0)) {
+            if (pid == self) {
+                ticks += it.value();
+                break;
+            }
+        }
+    }
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 double msSince(const QElapsedTimer &clock, qint64 startNs)
 {
     return double(clock.nsecsElapsed() - startNs) / 1e6;
 }
 
-// Waits until the list holds `expected` items and its viewport has painted
-// them, noting when the rows arrived, when the paint began and when it ended.
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Waits until the engine's answer is in the list and the list's viewport has
+// painted it, noting when the list first changed, when its rows arrived, when
+// the paint began and when it ended. The window fills the list within the
+// one event that brings the answer, so the first paint after the list changed
+// shows the whole answer: the item count is read then, not known beforehand.
 class ListWatch final : public QObject {
 public:
-    ListWatch(QListWidget *list, int expected, const QElapsedTimer &clock)
+    ListWatch(QListWidget *list, const QElapsedTimer &clock)
         : m_list(list)
-        , m_expected(expected)
         , m_clock(clock)
     {
-        // The window's callback empties the list, then adds every link.
-        connect(list->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        QAbstractItemModel *model = list->model();
+        const auto changing = [this] {
             if (!answered)
                 answered = m_clock.nsecsElapsed();
-        });
-        connect(list->model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+        };
+        const auto changed = [this] { lastChange = m_clock.nsecsElapsed(); };
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, changing);
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, changing);
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this, changing] {
+            changing();
             if (!emptied)
                 emptied = m_clock.nsecsElapsed();
         });
-        connect(list->model(), &QAbstractItemModel::rowsInserted, this, [this] {
-            if (m_list->count() == m_expected && !inserted)
-                inserted = m_clock.nsecsElapsed();
+        connect(model, &QAbstractItemModel::dataChanged, this, [changing, changed] {
+            changing();
+            changed();
         });
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
         list->viewport()->installEventFilter(this);
     }
 
@@ -109,16 +176,21 @@ public:
         return painted.has_value();
     }
 
-    std::optional<qint64> answered, emptied, inserted, paintBegan, painted;
+    std::optional<qint64> answered, emptied, lastChange, inserted, paintBegan, painted;
+    double paintedMono = 0;
+    int items = -1;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && inserted && !paintBegan) {
+        if (event->type() == QEvent::Paint && lastChange && !paintBegan) {
+            inserted = lastChange;
+            items = m_list->count();
             paintBegan = m_clock.nsecsElapsed();
             // Runs once the paint event has been handled.
             QTimer::singleShot(0, this, [this] {
                 painted = m_clock.nsecsElapsed();
+                paintedMono = monotonicSeconds();
                 m_loop.quit();
             });
         }
@@ -127,7 +199,6 @@ protected:
 
 private:
     QListWidget *m_list;
-    int m_expected;
     const QElapsedTimer &m_clock;
     QEventLoop m_loop;
 };
@@ -136,8 +207,20 @@ private:
 
 int main(int argc, char **argv)
 {
-    const int links = argc > 1 ? std::atoi(argv[1]) : 100'000;
-    const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
+    // Either a count of links for a generated page, or --url and an address.
+    QString address;
+    int links = 100'000;
+    int next = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--url") == 0) {
+        address = QString::fromLocal8Bit(argv[2]);
+        next = 3;
+    } else if (argc > 1) {
+        links = std::atoi(argv[1]);
+        next = 2;
+    }
+    const int repeats = argc > next ? std::atoi(argv[next]) : 3;
+    if (repeats < 1 || (address.isEmpty() && links < 0))
+        qFatal("usage: bench_links [links] [repeats] | bench_links --url ADDRESS [repeats]");
 
     PrepareEngineEnvironment();
     int qtArgc = 1;
@@ -146,10 +229,12 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     const QString pagePath = folder.filePath(QStringLiteral("links.html"));
-    {
+    const bool generated = address.isEmpty();
+    if (generated) {
         QFile page(pagePath);
         if (!page.open(QIODevice::WriteOnly) || page.write(linksPage(links)) < 0)
             qFatal("cannot write the links page");
+        address = QUrl::fromLocalFile(pagePath).toString();
     }
 
     QElapsedTimer clock;
@@ -159,12 +244,12 @@ int main(int argc, char **argv)
     bool loaded = false;
     QObject::connect(&engine, &HtmlEngine::DownloadComplete, &app, [&loaded] { loaded = true; });
     QuietServices quiet;
-    TMainForm window(std::move(owned), quiet.services(), StartPageOnly(QUrl::fromLocalFile(pagePath).toString()));
+    TMainForm window(std::move(owned), quiet.services(), StartPageOnly(address));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         qFatal("the window was never shown");
     if (!QTest::qWaitFor([&] { return loaded; }, 120'000))
-        qFatal("the links page did not load");
+        qFatal("the page did not load");
     const double loadMs = msSince(clock, 0);
     QTest::qWait(500);
 
@@ -179,12 +264,21 @@ int main(int argc, char **argv)
         QTest::qWait(300);
         const qint64 heapBefore = heapInUse();
         const qint64 rssBefore = residentBytes();
-        ListWatch watch(list, links, clock);
+        ListWatch watch(list, clock);
+        const double cpuBefore = treeCpuMs();
+        const double startMono = monotonicSeconds();
         const qint64 start = clock.nsecsElapsed();
         command->trigger();
         if (!watch.wait(120'000))
             qFatal("the list was not filled and painted: %d items", int(list->count()));
+        const double cpuMs = treeCpuMs() - cpuBefore;
         heapFilled = heapInUse();
+        // A generated page lists every link; a page from an address, the
+        // same links each time as the first.
+        if (!generated && run == 0)
+            links = watch.items;
+        if (watch.items != links || list->count() != links)
+            qFatal("the list holds %d items, painted with %d, expected %d", int(list->count()), watch.items, links);
         runs.append(QJsonObject{
             {"answered_ms", watch.answered ? double(*watch.answered - start) / 1e6 : -1.0},
             {"emptied_ms", watch.emptied ? double(*watch.emptied - start) / 1e6 : -1.0},
@@ -194,6 +288,9 @@ int main(int argc, char **argv)
             {"heap_delta", double(heapFilled - heapBefore)},
             {"rss_delta", double(residentBytes() - rssBefore)},
             {"items", list->count()},
+            {"start_mono", startMono},
+            {"end_mono", watch.paintedMono},
+            {"cpu_ms", cpuMs},
         });
     }
 
@@ -205,6 +302,7 @@ int main(int argc, char **argv)
         int answers = 0;
         QEventLoop loop;
         QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+        const double cpuBefore = treeCpuMs();
         const qint64 start = clock.nsecsElapsed();
         engine.collectLinks([&](const QStringList &targets) {
             answered = clock.nsecsElapsed();
@@ -214,7 +312,8 @@ int main(int argc, char **argv)
         loop.exec();
         if (!answered)
             qFatal("the page never answered");
-        engineRuns.append(QJsonObject{{"ms", double(*answered - start) / 1e6}, {"links", answers}});
+        engineRuns.append(QJsonObject{
+            {"ms", double(*answered - start) / 1e6}, {"links", answers}, {"cpu_ms", treeCpuMs() - cpuBefore}});
     }
 
     // What the filled list holds: the heap it gives back when emptied.
@@ -225,9 +324,9 @@ int main(int argc, char **argv)
     const qint64 heapWithoutList = heapInUse();
 
     const QSize pageArea = engine.view()->size();
-    const QJsonObject result{
+    QJsonObject result{
         {"links", links},
-        {"page_bytes", double(QFile(pagePath).size())},
+        {"page_bytes", generated ? QJsonValue(double(QFile(pagePath).size())) : QJsonValue()},
         {"load_ms", loadMs},
         {"runs", runs},
         {"engine_runs", engineRuns},
@@ -235,6 +334,8 @@ int main(int argc, char **argv)
         {"list_heap_after_fill", double(heapFilled)},
         {"page_area", QJsonArray{pageArea.width(), pageArea.height()}},
     };
+    if (!generated)
+        result.insert(QStringLiteral("url"), address);
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);

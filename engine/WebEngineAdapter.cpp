@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPrinter>
+#include <QStringBuilder>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -27,6 +28,51 @@ QString jsonArgument(const QString &text)
 {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// The page's link targets cross to this process as one text, a line each, not
+// as an array that the engine converts element by element. Even as one text
+// the way back costs by the character, and neighbouring links mostly share
+// the start of their address: each line holds how many characters a target
+// shares with the one before it, a space, and the rest ("41 7.html"). A
+// shared part never ends between the two halves of a surrogate pair, which
+// would not survive the way back. The engine gives each href as a serialized
+// address, in ASCII and without line breaks; should one hold a line break
+// all the same, the targets come back as an array.
+const auto CollectLinksScript = QStringLiteral(R"((() => {
+  const targets = Array.from(document.links, link => link.href);
+  const lines = new Array(targets.length);
+  let previous = '';
+  for (let i = 0; i < targets.length; ++i) {
+    const target = targets[i];
+    if (target.includes('\n'))
+      return targets;
+    const limit = Math.min(target.length, previous.length);
+    let shared = 0;
+    while (shared < limit && target.charCodeAt(shared) === previous.charCodeAt(shared))
+      ++shared;
+    if (shared > 0 && shared < target.length && (target.charCodeAt(shared - 1) & 0xFC00) === 0xD800)
+      --shared;
+    lines[i] = shared + ' ' + target.substring(shared);
+    previous = target;
+  }
+  return lines.join('\n');
+})())");
+
+QStringList linkTargetsFromLines(QStringView text)
+{
+    QStringList targets;
+    if (text.isEmpty())
+        return targets;
+    targets.reserve(text.count(u'\n') + 1);
+    QString previous;
+    for (const QStringView line : qTokenize(text, u'\n')) {
+        const qsizetype space = line.indexOf(u' ');
+        const qsizetype shared = space < 0 ? 0 : qBound(qsizetype(0), line.left(space).toLongLong(), previous.size());
+        previous = QStringView(previous).left(shared) % line.mid(space + 1);
+        targets.append(previous);
+    }
+    return targets;
 }
 
 std::optional<QWebEnginePage::WebAction> editAction(EngineCommand command)
@@ -215,18 +261,11 @@ void WebEngineAdapter::setZoom(const QString &zoomText, Done done)
 
 void WebEngineAdapter::collectLinks(std::function<void(QStringList targets)> done)
 {
-    // The targets cross from the page as one text, a line each, not as an
-    // array that the engine converts element by element: on a page of 100,000
-    // links that conversion costs more than the script. Only an href the page
-    // could not parse can hold a line break; then the array is sent after all.
-    m_page->runJavaScript(
-        QStringLiteral("(() => { const targets = Array.from(document.links, link => link.href);"
-                       " return targets.some(target => target.includes('\\n')) ? targets : targets.join('\\n'); })()"),
-        QWebEngineScript::ApplicationWorld, whilePageOpen([done = std::move(done)](const QVariant &result) {
+    m_page->runJavaScript(CollectLinksScript, QWebEngineScript::ApplicationWorld,
+        whilePageOpen([done = std::move(done)](const QVariant &result) {
             if (result.typeId() != QMetaType::QString)
                 return done(result.toStringList());
-            const QString text = result.toString();
-            done(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+            done(linkTargetsFromLines(result.toString()));
         }));
 }
 

@@ -770,9 +770,8 @@ void TMainForm::ZoomPageChange(const QString &zoomText)
 
 void TMainForm::AlllinksonPage1Click()
 {
-    m_services.voice.SpeakPhrase(QStringLiteral("Wait one second please."));
-    ui->Panellinks->show();
-    ui->Panellinks->raise();
+    // Asked first, the page gathers its links while the phrase is spoken;
+    // the answer is taken once the phrase has ended.
     m_engine->collectLinks([window = QPointer<TMainForm>(this)](const QStringList &targets) {
         if (!window)
             return;
@@ -780,6 +779,9 @@ void TMainForm::AlllinksonPage1Click()
         window->ui->ListBoxLinks->clear();
         window->ui->ListBoxLinks->addItems(targets);
     });
+    m_services.voice.SpeakPhrase(QStringLiteral("Wait one second please."));
+    ui->Panellinks->show();
+    ui->Panellinks->raise();
 }
 
 void TMainForm::ListBoxLinksDblClick()

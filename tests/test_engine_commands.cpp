@@ -136,6 +136,8 @@ private slots:
     void zoomTextIsDataNotScript();
     void zoomWithoutBodyReportsError();
     void linksComeInDocumentOrder();
+    void linksAreTheAddressesThePageResolves_data();
+    void linksAreTheAddressesThePageResolves();
     void pageGoingAwayAnswersNothing_data();
     void pageGoingAwayAnswersNothing();
 
@@ -550,6 +552,63 @@ void EngineCommandsTest::linksComeInDocumentOrder()
     QTRY_VERIFY(links.has_value());
     const QStringList expected{server->url(QStringLiteral("/first")).toString(),
         server->url(QStringLiteral("/area")).toString(), QStringLiteral("http://example.com/last")};
+    QCOMPARE(*links, expected);
+}
+
+void EngineCommandsTest::linksAreTheAddressesThePageResolves_data()
+{
+    // Links come back as the page itself reads them (link.href): absolute,
+    // in document order. "%1" stands for the server's address.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("relative, under a base address")
+        << QByteArray("<head><base href='/docs/sub/'></head><body><a href='page.html'>1</a>"
+                      "<a href='../up.html#part'>2</a><a href='?q=1'>3</a><a href='//example.com/p'>4</a>"
+                      "<img src='/none.png' usemap='#m' alt=''>"
+                      "<map name='m'><area href='a b.html' shape='rect' coords='0,0,5,5' alt=''></map>"
+                      "<a href='HTTP://Example.COM/Y'>5</a><a href=''>6</a></body>")
+        << QStringList{QStringLiteral("%1/docs/sub/page.html"), QStringLiteral("%1/docs/up.html#part"),
+               QStringLiteral("%1/docs/sub/?q=1"), QStringLiteral("http://example.com/p"),
+               QStringLiteral("%1/docs/sub/a%20b.html"), QStringLiteral("http://example.com/Y"),
+               QStringLiteral("%1/docs/sub/")};
+    // Neighbours sharing their start, a target that is the start of the one
+    // before, the same target twice, a rest that begins with digits.
+    QTest::newRow("targets sharing their start")
+        << QByteArray("<body><a href='http://example.com/abc/def'>1</a><a href='http://example.com/abc/de'>2</a>"
+                      "<a href='http://example.com/abc/de'>3</a><a href='http://example.com/abd'>4</a>"
+                      "<a href='http://example.com/12 3'>5</a><a href='http://example.com/12 3/4'>6</a>"
+                      "<a href='https://example.org/'>7</a></body>")
+        << QStringList{QStringLiteral("http://example.com/abc/def"), QStringLiteral("http://example.com/abc/de"),
+               QStringLiteral("http://example.com/abc/de"), QStringLiteral("http://example.com/abd"),
+               QStringLiteral("http://example.com/12%203"), QStringLiteral("http://example.com/12%203/4"),
+               QStringLiteral("https://example.org/")};
+    // Written outside ASCII or across lines in the markup.
+    QTest::newRow("escaped and joined") << QByteArray(
+        "<body><a href='http://example.com/#\xF0\x9F\x98\x80'>1</a>"
+        "<a href='http://example.com/\xC3\xA4 \xC3\xB6'>2</a><a href='x:a&#10;b'>3</a></body>")
+                                        << QStringList{QStringLiteral("http://example.com/#%F0%9F%98%80"),
+                                               QStringLiteral("http://example.com/%C3%A4%20%C3%B6"),
+                                               QStringLiteral("x:ab")};
+}
+
+void EngineCommandsTest::linksAreTheAddressesThePageResolves()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, expected);
+    server->page(QStringLiteral("/docs/sub/links"), "<!doctype html><html><meta charset='utf-8'>" + body + "</html>");
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/docs/sub/links")));
+    std::optional<QStringList> links;
+    engine->collectLinks([&links](QStringList targets) { links = targets; });
+    QTRY_VERIFY(links.has_value());
+
+    const QStringList asThePageReadsThem
+        = evaluate(QStringLiteral("Array.from(document.links, link => link.href)")).toStringList();
+    QVERIFY(!asThePageReadsThem.isEmpty());
+    QCOMPARE(*links, asThePageReadsThem);
+    const QString origin = server->url(QStringLiteral("/")).toString().chopped(1);
+    for (QString &target : expected)
+        target.replace(QStringLiteral("%1"), origin);
     QCOMPARE(*links, expected);
 }
 
