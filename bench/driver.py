@@ -342,8 +342,16 @@ def summarise_run(result):
 
 # --- 3: all links on a page ---------------------------------------------------
 
-def links_run(build, links, log, label):
-    result = run_json([str(build / "bench" / "bench_links"), str(links), "2"], log, timeout=300)
+def links_run(build, links, log, label, watch=False):
+    """One process of bench_links; with watch, under the stall watch, adding
+    the longest stall while the commands ran."""
+    stall = realworld.StallLog(build) if watch else None
+    env = stall.environment(engine_environment()) if stall else None
+    result = run_json([str(build / "bench" / "bench_links"), str(links), "2"], log, timeout=300, env=env)
+    if stall:
+        stalls, _, _ = stall.read()
+        result["stall_ms"] = max(realworld.longest_stall(stalls, r["start_mono"], r["end_mono"])
+                                 for r in result["runs"] if "start_mono" in r)
     print(f"  links ({label}): painted after {result['runs'][0]['painted_ms']:.0f} ms", flush=True)
     return result
 
@@ -966,7 +974,9 @@ def main():
         data["links"] = []
         before_links = []
         for i in range(args.links_runs):
-            data["links"].append(links_run(args.build, args.links, log, f"run {i + 1}, as built"))
+            # The last run is watched for stalls; the watch's pings cost the others nothing.
+            data["links"].append(links_run(args.build, args.links, log, f"run {i + 1}, as built",
+                                           watch=i == args.links_runs - 1))
             if args.before_build:
                 before_links.append(links_run(args.before_build, args.links, log, f"run {i + 1}, before the change"))
         data["page_area"] = data["links"][0]["page_area"]

@@ -78,6 +78,8 @@ def report(data) -> list[str]:
     links = results[0]["links"]
     loads = [r["load_average"] for r in results if "load_average" in r]
     lines = [
+        f"## All links on a real page: `{page}`",
+        "",
         f"`bench/bench_links.cpp --url`: the window loads `{page}` ({data['url']}) and the `AlllinksonPage1` "
         f"action is triggered; the clock stops once `ListBoxLinks` holds the page's {links:,} links and its "
         f"viewport has painted. One process per run, {len(results)} runs; in each the command runs twice: first "
@@ -102,6 +104,15 @@ def report(data) -> list[str]:
         "",
     ]
     return lines
+
+
+def summary(data) -> list[str]:
+    """The summary row of RESULTS.md for this page's goal: at most 150 ms from
+    the command to the painted list, the first time."""
+    first = _median([r["runs"][0]["painted_ms"] for r in data["runs"]])
+    page = data["url"].rsplit("/", 1)[-1] or data["url"]
+    return [f"| 4 | All links on `{page}` ({data['runs'][0]['links']:,} links): command to list painted, first time | "
+            f"**{first:.0f} ms** | ≤ 150 ms | {'**met**' if first <= 150 else '**missed**'} | – |"]
 
 
 if __name__ == "__main__":
