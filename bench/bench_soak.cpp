@@ -391,6 +391,10 @@ int main(int argc, char **argv)
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
+    // For a heap profile of what the run left in place: whatever is still
+    // allocated now shows as not freed.
+    if (qEnvironmentVariableIsSet("SOAK_EXIT_WITHOUT_TEARDOWN"))
+        std::exit(0);
     browser.reset();
     return 0;
 }
