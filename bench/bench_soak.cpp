@@ -16,6 +16,10 @@
 // at the end (with the heap in use and free inside malloc), the PSS and USS
 // of the whole process tree at navigation 200 and at the end, and the
 // CLOCK_MONOTONIC seconds of both. Sizes are bytes.
+//
+// SOAK_TRACE=1 writes each step's load time to stderr. With
+// SOAK_EXIT_WITHOUT_TEARDOWN=1 the program exits as soon as it has written
+// its figures, so that a heap profiler lists what the run left allocated.
 
 #include "QuietServices.h"
 #include "SoakPlan.h"
