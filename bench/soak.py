@@ -84,9 +84,9 @@ def report(data) -> list[str]:
         lines.append(
             f"| {name} | {_mib(medians[side])} | {', '.join(_mib(g) for g in growth[side])} "
             f"| {_mib(_median([r['rss_200'] for r in done]))} "
-            f"| {_mib(_median([r['tree_200']['pss'] for r in done]))} → "
+            f"| {_mib(_median([r['tree_200'].get('pss', 0) for r in done]))} → "
             f"{_mib(_median([r['tree_end']['pss'] for r in done]))} "
-            f"| {_mib(_median([r['tree_200']['uss'] for r in done]))} → "
+            f"| {_mib(_median([r['tree_200'].get('uss', 0) for r in done]))} → "
             f"{_mib(_median([r['tree_end']['uss'] for r in done]))} |")
     sequences = {r["sequence"] for side in SIDES for r in runs[side]}
     if len(sequences) > 1:
