@@ -81,7 +81,9 @@ void TMainForm::setUpControls()
     ui->ForwardBtn->setIcon(NavigatorIcon(NavigatorImage::Forward));
     ui->BackAction->setIcon(NavigatorIcon(NavigatorImage::Back));
     ui->ForwardAction->setIcon(NavigatorIcon(NavigatorImage::Forward));
-    ui->StopAction->setIcon(NavigatorIcon(NavigatorImage::Stop));
+    m_stopIcon = NavigatorIcon(NavigatorImage::Stop);
+    m_stopWhileLoadingIcon = NavigatorIcon(NavigatorImage::StopWhileLoading);
+    ui->StopAction->setIcon(m_stopIcon);
     ui->RefreshAction->setIcon(NavigatorIcon(NavigatorImage::Refresh));
     ui->StopBtn->setDefaultAction(ui->StopAction);
     ui->RefreshBtn->setDefaultAction(ui->RefreshAction);
@@ -397,12 +399,12 @@ void TMainForm::WebBrowser1ProgressChange(int progress, int progressMax)
 
 void TMainForm::WebBrowser1DownloadBegin()
 {
-    ui->StopAction->setIcon(NavigatorIcon(NavigatorImage::StopWhileLoading));
+    ui->StopAction->setIcon(m_stopWhileLoadingIcon);
 }
 
 void TMainForm::WebBrowser1DownloadComplete()
 {
-    ui->StopAction->setIcon(NavigatorIcon(NavigatorImage::Stop));
+    ui->StopAction->setIcon(m_stopIcon);
 }
 
 void TMainForm::Stop2Click()

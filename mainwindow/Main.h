@@ -6,6 +6,7 @@
 #include "mainwindow/ProgressGauge.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QWebEngineCertificateError>
@@ -151,6 +152,11 @@ private:
     QLabel *m_statusPanel = nullptr;
     QFileDialog *OpenDialogHTML = nullptr;
     ProgressGauge m_gauge;
+    // The Stop glyph while a page loads and while none does, made once: a
+    // new icon for every load would render and cache its images anew, and
+    // the pixmap cache would fill with images no one shows again.
+    QIcon m_stopIcon;
+    QIcon m_stopWhileLoadingIcon;
     NavigationCore m_navigation;
     bool m_startPageDue = false;
     bool m_openedByScript = false;

@@ -298,6 +298,19 @@ void NavigationTest::gaugeAndStopGlyphFollowTheLoad()
     QVERIFY(!shows(NavigatorImage::Stop));
     emit f.engine.DownloadComplete();
     QVERIFY(shows(NavigatorImage::Stop));
+
+    // Later loads show the same two icons again rather than new ones, whose
+    // images would each be rendered and cached anew, load after load.
+    auto *stop = f.find<QAction>("StopAction");
+    const qint64 idle = stop->icon().cacheKey();
+    emit f.engine.DownloadBegin();
+    const qint64 loading = stop->icon().cacheKey();
+    for (int load = 0; load < 3; ++load) {
+        emit f.engine.DownloadComplete();
+        QCOMPARE(stop->icon().cacheKey(), idle);
+        emit f.engine.DownloadBegin();
+        QCOMPARE(stop->icon().cacheKey(), loading);
+    }
 }
 
 void NavigationTest::refreshNavigatesAnewLeavingCaptionAndLabels()

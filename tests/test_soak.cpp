@@ -1,9 +1,9 @@
 #include "RealWindow.h"
+#include "SoakPlan.h"
 #include "TestApplication.h"
 
 #include <QAction>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QToolButton>
 
 #include <unistd.h>
@@ -20,21 +20,8 @@ private slots:
 
 namespace {
 
-constexpr int Pages = 150;
 constexpr int Navigations = 2000;
 constexpr int WarmUp = 200;
-
-QByteArray pageHtml(int i)
-{
-    const auto link = [](const char *kind, int n) {
-        return QByteArray("<a href='/") + kind + QByteArray::number(n % Pages) + "'>" + kind + "</a> ";
-    };
-    QByteArray html = "<html><head><title>p" + QByteArray::number(i) + "</title></head><body>";
-    html += link("p", i + 1) + link("p", i * 7 + 3) + link("r", i + 11);
-    if (i % 3 == 0)
-        html += "<iframe src='/frame'></iframe>";
-    return html + "</body></html>";
-}
 
 qint64 residentBytes()
 {
@@ -48,50 +35,37 @@ qint64 residentBytes()
 
 void SoakTest::thousandsOfNavigations()
 {
-    RealWindow w([](LoopbackServer &server) {
-        for (int i = 0; i < Pages; ++i) {
-            server.page(QStringLiteral("/p%1").arg(i), pageHtml(i));
-            // The same page under the other letter case: one history entry, two requests.
-            server.page(QStringLiteral("/P%1").arg(i), pageHtml(i));
-            server.redirect(QStringLiteral("/r%1").arg(i), QStringLiteral("/p%1").arg(i));
-        }
-        server.page(QStringLiteral("/frame"), "<html><body>frame</body></html>");
-    });
+    RealWindow w(SoakPlan::serve);
     auto *back = w.window->findChild<QAction *>(QStringLiteral("BackAction"));
     auto *forwardButton = w.window->findChild<QToolButton *>(QStringLiteral("ForwardBtn"));
-    QRandomGenerator random(20261216);
+    SoakPlan::Steps steps;
     qint64 rssAfterWarmUp = 0;
     int navigations = 0, backs = 0, forwards = 0, clicks = 0;
 
     while (navigations < Navigations) {
         const VisitHistory &history = w.window->history();
-        const quint32 roll = random.bounded(100u);
+        const auto step = steps.next(
+            w.server, {SoakPlan::hasLinks(w.engine.page()->title()), history.canGoBack(), history.canGoForward()});
+        if (!step)
+            continue;
         const qsizetype loadsBefore = w.loads.size();
-        if (roll < 50) {
-            const char *kind = random.bounded(4u) == 0 ? "r" : "p";
-            const QString path = QStringLiteral("/%1%2").arg(QLatin1String(kind)).arg(random.bounded(Pages));
-            QString address = w.server.url(path).toString();
-            if (random.bounded(5u) == 0)
-                address = address.toUpper().replace(QStringLiteral("HTTP://"), QStringLiteral("http://"));
-            w.urls()->setEditText(address);
+        switch (step->kind) {
+        case SoakPlan::Step::Type:
+            w.urls()->setEditText(step->address);
             QTest::keyClick(w.urls(), Qt::Key_Return);
-        } else if (roll < 70) {
-            if (!w.engine.page()->title().startsWith(QLatin1Char('p')))
-                continue; // no links to click on this page
-            const int which = int(random.bounded(3u));
-            w.engine.page()->runJavaScript(
-                QStringLiteral("document.links[%1] && document.links[%1].click()").arg(which));
+            break;
+        case SoakPlan::Step::Click:
+            w.engine.page()->runJavaScript(SoakPlan::clickScript(*step));
             ++clicks;
-        } else if (roll < 85) {
-            if (!history.canGoBack())
-                continue;
+            break;
+        case SoakPlan::Step::Back:
             back->trigger();
             ++backs;
-        } else {
-            if (!history.canGoForward())
-                continue;
+            break;
+        case SoakPlan::Step::Forward:
             QTest::mouseClick(forwardButton, Qt::LeftButton);
             ++forwards;
+            break;
         }
         QVERIFY2(WaitUntil([&] { return w.loads.size() > loadsBefore; }, 15000),
             qPrintable(QStringLiteral("step %1 did not finish loading").arg(navigations)));

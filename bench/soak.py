@@ -1,0 +1,103 @@
+"""Memory over a long run: bench_soak in Vantreel's window and in the floor,
+interleaved, and the report lines for it.
+
+    data = soak.run(build_dir, navigations=2000, rounds=3, log=log_file)
+    lines = soak.report(data)
+
+Each run is a fresh process that takes the soak test's seeded navigations
+(the same ones on both sides) and reports its resident memory every 200
+navigations. Growth is the resident memory at the end less that at
+navigation 200, when the engine's caches have warmed up.
+"""
+
+import json
+import os
+import statistics
+import subprocess
+from pathlib import Path
+
+SIDES = ("vantreel", "floor")
+# Vantreel's growth may exceed the floor's by this much.
+ALLOWANCE = 2 * 1024 * 1024
+MIB = 1024 * 1024
+
+
+def environment():
+    env = dict(os.environ)
+    env.update({
+        "QT_QPA_PLATFORM": "offscreen",
+        "QTWEBENGINE_CHROMIUM_FLAGS": "--disable-gpu",
+        "QT_QUICK_BACKEND": "software",
+    })
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    return env
+
+
+def run_once(build_dir, side, navigations, log, timeout):
+    command = [str(Path(build_dir) / "bench" / "bench_soak"), side, str(navigations)]
+    completed = subprocess.run(command, env=environment(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=log, timeout=timeout, check=True)
+    return json.loads(completed.stdout.decode().strip().splitlines()[-1])
+
+
+def run(build_dir: Path, navigations: int, rounds: int, log) -> dict:
+    """Runs bench_soak rounds times on each side, alternating vantreel and
+    floor; returns the runs of each side in order."""
+    # A navigation takes 50-150 ms on a busy machine; leave room beyond that.
+    timeout = 120 + navigations * 1.0
+    data = {"navigations": navigations, "rounds": rounds, "runs": {side: [] for side in SIDES}}
+    for i in range(rounds):
+        for side in SIDES:
+            result = run_once(build_dir, side, navigations, log, timeout)
+            data["runs"][side].append(result)
+            print(f"  soak ({side}, round {i + 1}): grew {result['growth'] / MIB:.1f} MiB "
+                  f"from navigation 200 to {result['navigations']}", flush=True)
+    return data
+
+
+def _median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def _mib(value):
+    return f"{value / MIB:.1f}"
+
+
+def report(data) -> list[str]:
+    """Markdown lines: the growth of each side, per run and median, the
+    process tree at navigation 200 and at the end, and the goal's verdict."""
+    runs = data["runs"]
+    growth = {side: [r["growth"] for r in runs[side]] for side in SIDES}
+    medians = {side: _median(growth[side]) for side in SIDES}
+    last = data["navigations"]
+    lines = [
+        f"Resident memory of the browser process, growth from navigation 200 to {last}, "
+        f"{data['rounds']} interleaved runs of each (MiB):",
+        "",
+        "| | growth, median | runs | resident at 200 | tree PSS at 200 → end | tree USS at 200 → end |",
+        "|---|---|---|---|---|---|",
+    ]
+    for side in SIDES:
+        name = "Vantreel" if side == "vantreel" else "floor"
+        done = runs[side]
+        lines.append(
+            f"| {name} | {_mib(medians[side])} | {', '.join(_mib(g) for g in growth[side])} "
+            f"| {_mib(_median([r['rss_200'] for r in done]))} "
+            f"| {_mib(_median([r['tree_200'].get('pss', 0) for r in done]))} → "
+            f"{_mib(_median([r['tree_end']['pss'] for r in done]))} "
+            f"| {_mib(_median([r['tree_200'].get('uss', 0) for r in done]))} → "
+            f"{_mib(_median([r['tree_end']['uss'] for r in done]))} |")
+    sequences = {r["sequence"] for side in SIDES for r in runs[side]}
+    if len(sequences) > 1:
+        lines += ["", "The two sides did not take the same navigations in every run "
+                      f"({len(sequences)} different sequences): the comparison is not like for like."]
+    differences = sum(r.get("history_differences", 0) for r in runs["vantreel"])
+    if differences:
+        lines += ["", f"Vantreel's own history differed from the benchmark's after {differences} steps."]
+    extra = medians["vantreel"] - medians["floor"]
+    met = extra <= ALLOWANCE
+    lines += ["", f"Goal: Vantreel's growth ≤ floor's + 2 MiB: {'**met**' if met else '**missed**'} "
+                  f"(Vantreel {_mib(medians['vantreel'])} MiB, floor {_mib(medians['floor'])} MiB, "
+                  f"{extra / MIB:+.1f} MiB)."]
+    return lines
