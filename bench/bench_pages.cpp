@@ -15,6 +15,7 @@
 // timed stretch also carries its CLOCK_MONOTONIC seconds, for the stall log.
 
 #include "QuietServices.h"
+#include "TestUtil.h"
 
 #include "app/Application.h"
 #include "app/BrowserWindows.h"
@@ -83,6 +84,13 @@ qint64 treePssKib()
     return total;
 }
 
+// Runs the event loop for ms. (QTest::qWait works in slices with sleeps in
+// between, which starves the engine's work on this thread.)
+void pause(int ms)
+{
+    WaitUntil([] { return false; }, ms);
+}
+
 [[noreturn]] void fail(const char *what)
 {
     std::fprintf(stderr, "bench_pages: %s\n", what);
@@ -99,7 +107,7 @@ bool loadFinishes(QWebEnginePage *page, const std::function<void()> &start, int 
               ok = success;
           });
     start();
-    const bool inTime = QTest::qWaitFor([&] { return finished; }, timeoutMs);
+    const bool inTime = WaitUntil([&] { return finished; }, timeoutMs);
     QObject::disconnect(connection);
     return inTime && ok;
 }
@@ -199,7 +207,7 @@ QJsonObject timeLoads(Subject &subject, const QString &address, int loads)
     QWebEnginePage *page = subject.view()->page();
     QJsonArray runs;
     for (int i = 0; i < loads; ++i) {
-        QTest::qWait(300);
+        pause(300);
         const double start = monotonicSeconds();
         if (!loadFinishes(page, [&] { subject.navigate(address); }))
             fail("the page did not finish loading");
@@ -216,26 +224,26 @@ QJsonObject timeNewWindows(Subject &subject, const QString &address, int rounds)
         fail("the page with the link did not load");
     QJsonArray runs;
     for (int i = 0; i < rounds; ++i) {
-        QTest::qWait(1000);
+        pause(1000);
         const qint64 pssBefore = treePssKib();
         subject.opened = nullptr;
         const double start = monotonicSeconds();
         QWidget *target = view->focusProxy() ? view->focusProxy() : view;
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(40, 20));
-        if (!QTest::qWaitFor([&] { return !subject.opened.isNull(); }, 30'000))
+        if (!WaitUntil([&] { return !subject.opened.isNull(); }, 30'000))
             fail("the link opened no window");
         QWebEngineView *second = subject.opened;
         bool finished = false;
         QObject::connect(second->page(), &QWebEnginePage::loadFinished, second, [&](bool) { finished = true; });
-        if (!QTest::qWaitFor([&] { return finished; }, 60'000))
+        if (!WaitUntil([&] { return finished; }, 60'000))
             fail("the new window's page did not load");
         const double end = monotonicSeconds();
-        QTest::qWait(2000);
+        pause(2000);
         const qint64 pssAfter = treePssKib();
         runs.append(QJsonObject{{"ms", (end - start) * 1000.0}, {"start_mono", start}, {"end_mono", end},
             {"pss_before_kib", double(pssBefore)}, {"pss_cost_kib", double(pssAfter - pssBefore)}});
         second->window()->close();
-        if (!QTest::qWaitFor([&] { return subject.opened.isNull(); }, 10'000))
+        if (!WaitUntil([&] { return subject.opened.isNull(); }, 10'000))
             fail("the new window did not close");
     }
     return QJsonObject{{"windows", runs}};
@@ -264,7 +272,7 @@ int main(int argc, char **argv)
         subject = std::make_unique<FloorSubject>();
     else
         fail("the second argument is window or floor");
-    QTest::qWait(500);
+    pause(500);
 
     QJsonObject result = mode == QLatin1String("load") ? timeLoads(*subject, address, count)
         : mode == QLatin1String("newwindow")           ? timeNewWindows(*subject, address, count)

@@ -1012,6 +1012,7 @@ def main():
 
         print("5. Memory over a long run", flush=True)
         data["soak"] = soak.run(args.build, args.soak_navigations, args.soak_rounds, log)
+        data["soak_stall_ms"], data["soak_floor_stall_ms"] = soak.stalls(data["soak"])
 
         print("4. History at scale", flush=True)
         data["history"] = history_benchmark(args.build, log)

@@ -16,6 +16,8 @@ import statistics
 import subprocess
 from pathlib import Path
 
+import realworld
+
 SIDES = ("vantreel", "floor")
 # Vantreel's growth may exceed the floor's by this much.
 ALLOWANCE = 2 * 1024 * 1024
@@ -35,10 +37,16 @@ def environment():
 
 
 def run_once(build_dir, side, navigations, log, timeout):
+    """One soak, under the stall watch: adds the longest time the GUI thread
+    stayed away from its event loop between navigation 200 and the end."""
     command = [str(Path(build_dir) / "bench" / "bench_soak"), side, str(navigations)]
-    completed = subprocess.run(command, env=environment(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=log, timeout=timeout, check=True)
-    return json.loads(completed.stdout.decode().strip().splitlines()[-1])
+    stall = realworld.StallLog(Path(build_dir))
+    completed = subprocess.run(command, env=stall.environment(environment()), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=log, timeout=timeout, check=True)
+    result = json.loads(completed.stdout.decode().strip().splitlines()[-1])
+    stalls, _, _ = stall.read()
+    result["stall_ms"] = realworld.longest_stall(stalls, result["start_mono"], result["end_mono"])
+    return result
 
 
 def run(build_dir: Path, navigations: int, rounds: int, log) -> dict:
@@ -64,6 +72,21 @@ def _mib(value):
     return f"{value / MIB:.1f}"
 
 
+def summary(data) -> list[str]:
+    """The summary rows of RESULTS.md for the soak."""
+    runs = data["runs"]
+    medians = {side: _median([r["growth"] for r in runs[side]]) for side in SIDES}
+    extra = medians["vantreel"] - medians["floor"]
+    return [f"| 5 | Soak: resident growth from navigation 200 to {data['navigations']:,}, Vantreel minus floor "
+            f"({_mib(medians['vantreel'])} − {_mib(medians['floor'])} MiB) | **{extra / MIB:+.1f} MiB** | ≤ 2 MiB | "
+            f"{'**met**' if extra <= ALLOWANCE else '**missed**'} | 12.6 − 2.2 MiB (+10.4 MiB), see FINDINGS 7 |"]
+
+
+def stalls(data):
+    """The longest stall over the soak in Vantreel and in the floor, in ms."""
+    return tuple(max(r.get("stall_ms", 0) for r in data["runs"][side]) for side in SIDES)
+
+
 def report(data) -> list[str]:
     """Markdown lines: the growth of each side, per run and median, the
     process tree at navigation 200 and at the end, and the goal's verdict."""
@@ -72,6 +95,12 @@ def report(data) -> list[str]:
     medians = {side: _median(growth[side]) for side in SIDES}
     last = data["navigations"]
     lines = [
+        "## 5. Memory over a long run",
+        "",
+        "`bench/bench_soak.cpp`: the soak test's seeded navigations (typed addresses, redirects, upper-case "
+        "variants, link clicks, Back and Forward, frames on every third page) over an in-process loopback server, "
+        "through the real window or in a bare view taking the very same navigations.",
+        "",
         f"Resident memory of the browser process, growth from navigation 200 to {last}, "
         f"{data['rounds']} interleaved runs of each (MiB):",
         "",
