@@ -94,7 +94,7 @@ struct DataPath {
 enum class Completion { AsBuilt, PrefixCleared };
 
 template <Completion completion> struct WindowPath {
-    auto owned = std::make_unique<StubEngine>();
+    std::unique_ptr<StubEngine> owned = std::make_unique<StubEngine>();
     StubEngine &engine = *owned;
     QuietServices quiet;
     TMainForm window{std::move(owned), quiet.services(), StartPageOnly(QString())};
