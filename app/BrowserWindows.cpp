@@ -4,6 +4,8 @@
 #include "engine/WebEngineAdapter.h"
 #include "mainwindow/Main.h"
 
+#include <QTimer>
+
 BrowserWindows::BrowserWindows(EngineProfile &profile, MainServices services, MainSettings settings, QObject *parent)
     : QObject(parent)
     , m_profile(profile)
@@ -67,6 +69,8 @@ WebEngineAdapter *BrowserWindows::openScriptWindow()
     // that navigation is reported there like any other.
     TMainForm *window = makeWindow(m_settings);
     window->markOpenedByScript();
-    window->show();
+    // Shown once the engine has the new page and has begun to fetch it: the
+    // window's first layout and paint then overlap the request, not delay it.
+    QTimer::singleShot(0, window, &QWidget::show);
     return static_cast<WebEngineAdapter *>(&window->engine());
 }

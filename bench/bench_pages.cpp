@@ -243,7 +243,14 @@ QJsonObject timeNewWindows(Subject &subject, const QString &address, int rounds)
         runs.append(QJsonObject{{"ms", (end - start) * 1000.0}, {"start_mono", start}, {"end_mono", end},
             {"pss_before_kib", double(pssBefore)}, {"pss_cost_kib", double(pssAfter - pssBefore)}});
         second->window()->close();
-        if (!WaitUntil([&] { return subject.opened.isNull(); }, 10'000))
+        // Closed windows go by deleteLater, which an inner event loop leaves
+        // for the outer one; there is none here.
+        if (!WaitUntil(
+                [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return subject.opened.isNull();
+                },
+                10'000))
             fail("the new window did not close");
     }
     return QJsonObject{{"windows", runs}};
