@@ -33,6 +33,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 #include <QtCore/qtestsupport_core.h>
 #include <QtWidgets/qtestsupport_widgets.h>
 
@@ -133,13 +136,15 @@ double monotonicSeconds()
 
 // Waits until the engine's answer is in the list and the list's viewport has
 // painted it, noting when the list first changed, when its rows arrived, when
-// the paint began and when it ended. The window fills the list within the
-// one event that brings the answer, so the first paint after the list changed
-// shows the whole answer: the item count is read then, not known beforehand.
+// the paint began and when it ended. The window adds the rows a slice per
+// turn of the event loop and paints in between: the first paint after a change
+// is when the person sees the first rows, the paint once the list holds all
+// `expected` rows is when the command is done.
 class ListWatch final : public QObject {
 public:
-    ListWatch(QListWidget *list, const QElapsedTimer &clock)
+    ListWatch(QListWidget *list, int expected, const QElapsedTimer &clock)
         : m_list(list)
+        , m_expected(expected)
         , m_clock(clock)
     {
         QAbstractItemModel *model = list->model();
@@ -176,14 +181,16 @@ public:
         return painted.has_value();
     }
 
-    std::optional<qint64> answered, emptied, lastChange, inserted, paintBegan, painted;
+    std::optional<qint64> answered, emptied, lastChange, inserted, firstPainted, paintBegan, painted;
     double paintedMono = 0;
     int items = -1;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && lastChange && !paintBegan) {
+        if (event->type() == QEvent::Paint && lastChange && !firstPainted)
+            firstPainted = m_clock.nsecsElapsed();
+        if (event->type() == QEvent::Paint && lastChange && !paintBegan && m_list->count() == m_expected) {
             inserted = lastChange;
             items = m_list->count();
             paintBegan = m_clock.nsecsElapsed();
@@ -199,6 +206,7 @@ protected:
 
 private:
     QListWidget *m_list;
+    int m_expected;
     const QElapsedTimer &m_clock;
     QEventLoop m_loop;
 };
@@ -258,13 +266,23 @@ int main(int argc, char **argv)
     if (!command || !list)
         qFatal("the window has no AlllinksonPage1 command or ListBoxLinks list");
 
+    // A page from an address: as many rows as the page has links.
+    if (!generated) {
+        std::optional<int> count;
+        window.findChild<QWebEngineView *>()->page()->runJavaScript(QStringLiteral("document.links.length"),
+            QWebEngineScript::ApplicationWorld, [&count](const QVariant &result) { count = result.toInt(); });
+        if (!QTest::qWaitFor([&] { return count.has_value(); }, 30'000))
+            qFatal("the page did not say how many links it has");
+        links = *count;
+    }
+
     QJsonArray runs;
     qint64 heapFilled = 0;
     for (int run = 0; run < repeats; ++run) {
         QTest::qWait(300);
         const qint64 heapBefore = heapInUse();
         const qint64 rssBefore = residentBytes();
-        ListWatch watch(list, clock);
+        ListWatch watch(list, links, clock);
         const double cpuBefore = treeCpuMs();
         const double startMono = monotonicSeconds();
         const qint64 start = clock.nsecsElapsed();
@@ -273,10 +291,6 @@ int main(int argc, char **argv)
             qFatal("the list was not filled and painted: %d items", int(list->count()));
         const double cpuMs = treeCpuMs() - cpuBefore;
         heapFilled = heapInUse();
-        // A generated page lists every link; a page from an address, the
-        // same links each time as the first.
-        if (!generated && run == 0)
-            links = watch.items;
         if (watch.items != links || list->count() != links)
             qFatal("the list holds %d items, painted with %d, expected %d", int(list->count()), watch.items, links);
         runs.append(QJsonObject{
@@ -284,6 +298,7 @@ int main(int argc, char **argv)
             {"emptied_ms", watch.emptied ? double(*watch.emptied - start) / 1e6 : -1.0},
             {"rows_ms", double(*watch.inserted - start) / 1e6},
             {"paint_begins_ms", double(*watch.paintBegan - start) / 1e6},
+            {"first_rows_painted_ms", watch.firstPainted ? double(*watch.firstPainted - start) / 1e6 : -1.0},
             {"painted_ms", double(*watch.painted - start) / 1e6},
             {"heap_delta", double(heapFilled - heapBefore)},
             {"rss_delta", double(residentBytes() - rssBefore)},

@@ -724,8 +724,10 @@ def write_goals(add, args, data):
     was = "–"
     if data.get("before", {}).get("links"):
         was = f"{median([r['runs'][0]['painted_ms'] for r in data['before']['links']]):.0f} ms"
-    add(f"| 4 | All links on the generated page of {args.links:,} links: command to list painted, first time | "
-        f"**{first:.0f} ms** | ≤ 500 ms | {verdict(first <= 500)} | {was} |")
+    first_rows = median([r["runs"][0].get("first_rows_painted_ms") for r in links])
+    add(f"| 4 | All links on the generated page of {args.links:,} links: command to the whole list painted, first "
+        f"time (its first rows painted after {first_rows:.0f} ms) | **{first:.0f} ms** | ≤ 500 ms | "
+        f"{verdict(first <= 500)} | {was} |")
     if data.get("soak"):
         for line in soak.summary(data["soak"]):
             add(line)

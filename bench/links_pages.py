@@ -25,9 +25,10 @@ from pathlib import Path
 PHASES = (
     ("answered_ms", "page answered"),
     ("emptied_ms", "list emptied"),
-    ("rows_ms", "rows added"),
+    ("first_rows_painted_ms", "first rows painted"),
+    ("rows_ms", "last rows added"),
     ("paint_begins_ms", "paint begins"),
-    ("painted_ms", "painted"),
+    ("painted_ms", "all painted"),
 )
 
 

@@ -193,6 +193,10 @@ void TMainForm::connectCommands()
         [this](const QString &text) { RunHandler([&] { ZoomPageChange(text); }); });
     handle(ui->AlllinksonPage1, &QAction::triggered, &TMainForm::AlllinksonPage1Click);
     handle(ui->ListBoxLinks, &QListWidget::itemDoubleClicked, &TMainForm::ListBoxLinksDblClick);
+    m_linkFill = new QTimer(this);
+    m_linkFill->setSingleShot(true);
+    m_linkFill->setInterval(0);
+    connect(m_linkFill, &QTimer::timeout, this, &TMainForm::addLinkRows);
     auto *openLink
         = new QShortcut(QKeySequence(Qt::Key_Return), ui->ListBoxLinks, nullptr, nullptr, Qt::WidgetShortcut);
     handle(openLink, &QShortcut::activated, &TMainForm::ListBoxLinksDblClick);
@@ -451,7 +455,7 @@ void TMainForm::WebBrowser1BeforeNavigate2(const QString &url)
     m_pageDialogsBlocked = false;
     // The link list belongs to the page being left: its entries, script
     // addresses among them, must not act on the next page.
-    ui->ListBoxLinks->clear();
+    clearLinks();
     ui->Panellinks->hide();
     updateHistoryActions();
 }
@@ -774,16 +778,45 @@ void TMainForm::AlllinksonPage1Click()
 {
     // Asked first, the page gathers its links while the phrase is spoken;
     // the answer is taken once the phrase has ended.
-    m_engine->collectLinks([window = QPointer<TMainForm>(this)](const QStringList &targets) {
-        if (!window)
-            return;
-        // The panel lists the active page's links only.
-        window->ui->ListBoxLinks->clear();
-        window->ui->ListBoxLinks->addItems(targets);
-    });
+    m_engine->collectLinks(
+        [window = QPointer<TMainForm>(this), request = ++m_linkRequest](const QStringList &targets) {
+            if (window && window->m_linkRequest == request)
+                window->showLinks(targets);
+        });
     m_services.voice.SpeakPhrase(QStringLiteral("Wait one second please."));
     ui->Panellinks->show();
     ui->Panellinks->raise();
+}
+
+void TMainForm::showLinks(QStringList targets)
+{
+    // The panel lists the active page's links only.
+    const quint64 request = m_linkRequest;
+    clearLinks();
+    m_linkRequest = request;
+    m_linkRows = std::move(targets);
+    addLinkRows();
+}
+
+void TMainForm::addLinkRows()
+{
+    constexpr qsizetype Slice = 5000;
+    const qsizetype count = std::min(Slice, m_linkRows.size() - m_linkRowsShown);
+    ui->ListBoxLinks->addItems(m_linkRows.mid(m_linkRowsShown, count));
+    m_linkRowsShown += count;
+    if (m_linkRowsShown < m_linkRows.size())
+        m_linkFill->start();
+    else
+        m_linkRows.clear();
+}
+
+void TMainForm::clearLinks()
+{
+    ++m_linkRequest;
+    m_linkFill->stop();
+    m_linkRows.clear();
+    m_linkRowsShown = 0;
+    ui->ListBoxLinks->clear();
 }
 
 void TMainForm::ListBoxLinksDblClick()

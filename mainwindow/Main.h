@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QMainWindow>
+#include <QTimer>
 #include <QPointer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
@@ -131,6 +132,9 @@ private:
     void ZoomPageChange(const QString &zoomText);
     void AlllinksonPage1Click();
     void ListBoxLinksDblClick();
+    void showLinks(QStringList targets);
+    void addLinkRows();
+    void clearLinks();
     // System information and launchers
     void IPAddress1Click();
     void About1Click();
@@ -164,6 +168,14 @@ private:
     QPointer<QDialog> m_pageDialog;
     bool m_closeAfterPageDialog = false;
     bool m_pageDialogsBlocked = false;
+    // The link list is filled a slice of rows per turn of the event loop, so
+    // that a page of 100,000 links does not hold the window meanwhile.
+    QStringList m_linkRows;
+    qsizetype m_linkRowsShown = 0;
+    QTimer *m_linkFill = nullptr;
+    // Which request for links the list waits for; a navigation moves it on,
+    // so that an answer about the page being left is dropped.
+    quint64 m_linkRequest = 0;
     std::unique_ptr<DialogPrompts> m_ownPrompts;
     std::unique_ptr<PromptMemory> m_ownPromptMemory;
     // The window as it was before a page went full screen.

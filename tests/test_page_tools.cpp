@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QSignalSpy>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -270,6 +271,21 @@ void PageToolsTest::linkListShowsActivePageLinksAndOpensOne()
     QCOMPARE(f.voice.phrases, QStringList{QStringLiteral("Wait one second please.")});
     QVERIFY(panel->isVisible());
     QTRY_COMPARE(listed(), f.engine.links);
+
+    // A long list arrives in slices, whole and in page order.
+    f.engine.links.clear();
+    for (int i = 0; i < 12'000; ++i)
+        f.engine.links << QStringLiteral("http://many.test/%1").arg(i);
+    QSignalSpy slices(list->model(), &QAbstractItemModel::rowsInserted);
+    f.find<QAction>("AlllinksonPage1")->trigger();
+    QTRY_COMPARE(listed(), f.engine.links);
+    QVERIFY2(slices.count() > 1, "the rows were not added in slices");
+    // An answer that comes once the page is being left lists nothing.
+    f.find<QAction>("AlllinksonPage1")->trigger();
+    f.engine.reportAndCommit(QStringLiteral("http://next.test/"));
+    QCOMPARE(list->count(), 0);
+    QTest::qWait(50);
+    QCOMPARE(list->count(), 0);
 
     // Listing again shows the active page's links once, not twice.
     f.engine.links = {QStringLiteral("http://three.test/")};
