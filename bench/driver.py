@@ -468,7 +468,7 @@ def write_report(args, data, out):
     add("Rerun from the repository root with `bash bench/run.sh`: it builds in Release (`build-bench/`), runs "
         "every benchmark and writes this file again. The whole command took @TOTAL@; the Release build "
         f"{args.build_seconds:.0f} s of it"
-        + (f", the tree before the change {args.before_build_seconds:.0f} s" if args.before_build_seconds else "")
+        + (f", the tree measured as before {args.before_build_seconds:.0f} s" if args.before_build_seconds else "")
         + ". What the figures led to, and why, is written up by hand in [FINDINGS.md](FINDINGS.md).")
     add("")
     add("The machine is shared with other builds and noisy: absolute times mean little. Whatever is compared "
