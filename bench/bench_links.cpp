@@ -13,6 +13,7 @@
 // and the CPU time this process and the engine's spent meanwhile (cpu_ms), a
 // figure a busy machine disturbs far less than the times.
 
+#include "ProcessFigures.h"
 #include "QuietServices.h"
 
 #include "app/Application.h"
@@ -70,68 +71,9 @@ QByteArray linksPage(int links)
     return html;
 }
 
-qint64 heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
-}
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toLongLong() * 4096;
-}
-
-// CPU time, user and system, of this process and every process it started
-// (the engine's), in milliseconds: what a run cost whatever else the machine
-// was doing meanwhile.
-double treeCpuMs()
-{
-    QHash<qint64, qint64> parentOf;
-    QHash<qint64, double> ticksOf;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isProcess = false;
-        const qint64 pid = entry.toLongLong(&isProcess);
-        if (!isProcess)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // The fields after the command name, which may hold spaces itself.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13)
-            continue;
-        parentOf.insert(pid, fields.at(1).toLongLong());
-        ticksOf.insert(pid, fields.at(11).toDouble() + fields.at(12).toDouble());
-    }
-    const qint64 self = QCoreApplication::applicationPid();
-    double ticks = 0;
-    for (auto it = ticksOf.cbegin(); it != ticksOf.cend(); ++it) {
-        for (qint64 pid = it.key(); pid > 1; pid = parentOf.value(pid, 0)) {
-            if (pid == self) {
-                ticks += it.value();
-                break;
-            }
-        }
-    }
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
 double msSince(const QElapsedTimer &clock, qint64 startNs)
 {
     return double(clock.nsecsElapsed() - startNs) / 1e6;
-}
-
-double monotonicSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // Waits until the engine's answer is in the list and the list's viewport has

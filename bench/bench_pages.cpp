@@ -14,6 +14,7 @@
 // Writes one JSON object to stdout. Times are milliseconds, memory KiB; each
 // timed stretch also carries its CLOCK_MONOTONIC seconds, for the stall log.
 
+#include "ProcessFigures.h"
 #include "QuietServices.h"
 #include "TestUtil.h"
 
@@ -45,44 +46,6 @@ namespace {
 
 // The size of the window's page area, which the floor's view is given.
 constexpr QSize PageArea(667, 356);
-
-double monotonicSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Proportional set size of this process and every process below it, in KiB.
-qint64 treePssKib()
-{
-    QHash<qint64, QList<qint64>> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        children[fields.value(1).toLongLong()] << pid;
-    }
-    qint64 total = 0;
-    QList<qint64> todo{QCoreApplication::applicationPid()};
-    while (!todo.isEmpty()) {
-        const qint64 pid = todo.takeLast();
-        todo << children.value(pid);
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                total += line.simplified().split(' ').value(1).toLongLong();
-    }
-    return total;
-}
 
 // Runs the event loop for ms. (QTest::qWait works in slices with sleeps in
 // between, which starves the engine's work on this thread.)
@@ -225,7 +188,7 @@ QJsonObject timeNewWindows(Subject &subject, const QString &address, int rounds)
     QJsonArray runs;
     for (int i = 0; i < rounds; ++i) {
         pause(1000);
-        const qint64 pssBefore = treePssKib();
+        const qint64 pssBefore = treeMemory().value("Pss") / 1024;
         subject.opened = nullptr;
         const double start = monotonicSeconds();
         QWidget *target = view->focusProxy() ? view->focusProxy() : view;
@@ -239,7 +202,7 @@ QJsonObject timeNewWindows(Subject &subject, const QString &address, int rounds)
             fail("the new window's page did not load");
         const double end = monotonicSeconds();
         pause(2000);
-        const qint64 pssAfter = treePssKib();
+        const qint64 pssAfter = treeMemory().value("Pss") / 1024;
         runs.append(QJsonObject{{"ms", (end - start) * 1000.0}, {"start_mono", start}, {"end_mono", end},
             {"pss_before_kib", double(pssBefore)}, {"pss_cost_kib", double(pssAfter - pssBefore)}});
         second->window()->close();

@@ -21,6 +21,7 @@
 // SOAK_EXIT_WITHOUT_TEARDOWN=1 the program exits as soon as it has written
 // its figures, so that a heap profiler lists what the run left allocated.
 
+#include "ProcessFigures.h"
 #include "QuietServices.h"
 #include "SoakPlan.h"
 #include "TestUtil.h"
@@ -62,79 +63,19 @@ constexpr int MostTimeouts = 20;
 // Vantreel's page area in its window of the design size.
 constexpr QSize PageArea(667, 356);
 
-double monotonicSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
-
 QJsonObject heap()
 {
     const struct mallinfo2 info = mallinfo2();
     return {{"in_use", double(info.uordblks + info.hblkhd)}, {"free", double(info.fordblks)}};
 }
 
-// This process and every process descended from it (the engine's zygotes,
-// renderers and utility processes).
-QList<int> processTree()
+// PSS, USS and anonymous PSS of the process tree, and this process's PSS.
+QJsonObject treeMemoryFigures()
 {
-    QHash<int, QList<int>> children;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool number = false;
-        const int pid = entry.toInt(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // The name may hold spaces and parentheses; the fields after it do not.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        children[fields.value(1).toInt()].append(pid);
-    }
-    QList<int> tree{int(getpid())};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        tree += children.value(tree.at(i));
-    return tree;
-}
-
-// PSS, USS and anonymous PSS of the process tree, from smaps_rollup.
-QJsonObject treeMemory()
-{
-    qint64 pss = 0, uss = 0, pssAnon = 0, browserPss = 0;
-    const QList<int> tree = processTree();
-    for (int pid : tree) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
-            const QList<QByteArray> parts = line.simplified().split(' ');
-            if (parts.size() < 2)
-                continue;
-            const qint64 bytes = parts.at(1).toLongLong() * 1024;
-            if (parts.at(0) == "Pss:") {
-                pss += bytes;
-                if (pid == int(getpid()))
-                    browserPss = bytes;
-            } else if (parts.at(0) == "Pss_Anon:") {
-                pssAnon += bytes;
-            } else if (parts.at(0) == "Private_Clean:" || parts.at(0) == "Private_Dirty:") {
-                uss += bytes;
-            }
-        }
-    }
-    return {{"pss", double(pss)}, {"uss", double(uss)}, {"pss_anon", double(pssAnon)},
-        {"browser_pss", double(browserPss)}, {"processes", int(tree.size())}};
+    const QHash<QByteArray, qint64> memory = treeMemory();
+    return {{"pss", double(memory.value("Pss"))}, {"uss", double(memory.value("Uss"))},
+        {"pss_anon", double(memory.value("Pss_Anon"))}, {"browser_pss", double(memory.value("BrowserPss"))},
+        {"processes", int(processTree().size())}};
 }
 
 // What both drivers share: the engine's page, the loads it finished, and the
@@ -353,13 +294,13 @@ int main(int argc, char **argv)
             if (navigations == Checkpoint) {
                 startMono = monotonicSeconds();
                 rssAtWarmUp = rss;
-                treeAtWarmUp = treeMemory();
+                treeAtWarmUp = treeMemoryFigures();
             }
         }
     }
     const double endMono = monotonicSeconds();
     const qint64 rssAtEnd = residentBytes();
-    const QJsonObject treeAtEnd = treeMemory();
+    const QJsonObject treeAtEnd = treeMemoryFigures();
     const QJsonObject heapAtEnd = heap();
     // What malloc holds free but has not given back.
     malloc_trim(0);
