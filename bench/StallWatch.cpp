@@ -67,14 +67,12 @@ public:
     {
         while (QCoreApplication::startingUp())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        while (!m_stopping) {
+        for (;;) {
             if (!m_pending.exchange(true))
                 QCoreApplication::postEvent(this, new Ping(monotonicSeconds()));
             std::this_thread::sleep_for(PingInterval);
         }
     }
-
-    void stop() { m_stopping = true; }
 
 protected:
     bool event(QEvent *event) override
@@ -111,7 +109,6 @@ private:
     bool m_started = false;
     bool m_exposed = false;
     std::atomic<bool> m_pending{false};
-    std::atomic<bool> m_stopping{false};
 };
 
 // Before main: take the variables out of the environment, open the log and

@@ -40,7 +40,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <time.h>
 
 namespace {
 

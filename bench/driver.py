@@ -220,14 +220,7 @@ def stop(process, tree):
                 pass
 
 
-def engine_environment():
-    env = dict(os.environ)
-    env.update({
-        "QT_QPA_PLATFORM": "offscreen",
-        "QTWEBENGINE_CHROMIUM_FLAGS": "--disable-gpu",
-        "QT_QUICK_BACKEND": "software",
-    })
-    return env
+engine_environment = realworld.engine_environment
 
 
 # The browsers started by the start-up rounds share one HOME of their own, made

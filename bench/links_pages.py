@@ -21,6 +21,8 @@ import sys
 import time
 from pathlib import Path
 
+import realworld
+
 # The phases bench_links notes, from the command on, in the order they happen.
 PHASES = (
     ("answered_ms", "page answered"),
@@ -32,18 +34,6 @@ PHASES = (
 )
 
 
-def _environment():
-    env = dict(os.environ)
-    env.update({
-        "QT_QPA_PLATFORM": "offscreen",
-        "QTWEBENGINE_CHROMIUM_FLAGS": "--disable-gpu",
-        "QT_QUICK_BACKEND": "software",
-    })
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    return env
-
-
 def run(build_dir: Path, url: str, runs: int, log) -> dict:
     """Runs bench_links on url `runs` times, one process each; log takes the
     programs' own output. Returns each run's figures with the load average
@@ -53,7 +43,7 @@ def run(build_dir: Path, url: str, runs: int, log) -> dict:
     began = time.monotonic()
     for index in range(runs):
         load = os.getloadavg()[0]
-        completed = subprocess.run([str(program), "--url", url, "2"], env=_environment(),
+        completed = subprocess.run([str(program), "--url", url, "2"], env=realworld.engine_environment(),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log,
                                    timeout=300, check=True)
         result = json.loads(completed.stdout.decode().strip().splitlines()[-1])

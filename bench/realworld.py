@@ -5,8 +5,8 @@ longest stall (bench/StallWatch.cpp, preloaded), and the peers a person could
 install instead (falkon, surf).
 """
 
+import json
 import os
-import shutil
 import statistics
 import subprocess
 import tempfile
@@ -24,6 +24,20 @@ OPENER = (b"<!doctype html><html><head><meta charset='utf-8'><title>opener</titl
           b"<body style='margin:0'><a target='_blank' href='" + ORDINARY_PAGE.encode() + b"' "
           b"style='display:block;height:120px;background:#cde'>Open the library index in a new window</a>"
           b"</body></html>")
+
+
+def engine_environment():
+    """What every benchmarked Qt WebEngine program runs with: no display, no
+    GPU, and (as root, where Chromium cannot sandbox) no sandbox."""
+    env = dict(os.environ)
+    env.update({
+        "QT_QPA_PLATFORM": "offscreen",
+        "QTWEBENGINE_CHROMIUM_FLAGS": "--disable-gpu",
+        "QT_QUICK_BACKEND": "software",
+    })
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    return env
 
 
 def median(values):
@@ -124,7 +138,6 @@ def longest_stall(stalls, start, end):
 # --- running the bench programs ------------------------------------------------
 
 def run_json_line(command, env, log, timeout):
-    import json
     completed = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log,
                                timeout=timeout, check=True)
     return json.loads(completed.stdout.decode().strip().splitlines()[-1])

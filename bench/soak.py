@@ -24,24 +24,12 @@ ALLOWANCE = 2 * 1024 * 1024
 MIB = 1024 * 1024
 
 
-def environment():
-    env = dict(os.environ)
-    env.update({
-        "QT_QPA_PLATFORM": "offscreen",
-        "QTWEBENGINE_CHROMIUM_FLAGS": "--disable-gpu",
-        "QT_QUICK_BACKEND": "software",
-    })
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    return env
-
-
 def run_once(build_dir, side, navigations, log, timeout):
     """One soak, under the stall watch: adds the longest time the GUI thread
     stayed away from its event loop between navigation 200 and the end."""
     command = [str(Path(build_dir) / "bench" / "bench_soak"), side, str(navigations)]
     stall = realworld.StallLog(Path(build_dir))
-    completed = subprocess.run(command, env=stall.environment(environment()), stdin=subprocess.DEVNULL,
+    completed = subprocess.run(command, env=stall.environment(realworld.engine_environment()), stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=log, timeout=timeout, check=True)
     result = json.loads(completed.stdout.decode().strip().splitlines()[-1])
     stalls, _, _ = stall.read()

@@ -454,7 +454,9 @@ void TMainForm::WebBrowser1BeforeNavigate2(const QString &url)
     // A page kept from showing dialogs may show them again once left.
     m_pageDialogsBlocked = false;
     // The link list belongs to the page being left: its entries, script
-    // addresses among them, must not act on the next page.
+    // addresses among them, must not act on the next page, nor may an answer
+    // about it that is still to come.
+    ++m_linkRequest;
     clearLinks();
     ui->Panellinks->hide();
     updateHistoryActions();
@@ -791,9 +793,7 @@ void TMainForm::AlllinksonPage1Click()
 void TMainForm::showLinks(QStringList targets)
 {
     // The panel lists the active page's links only.
-    const quint64 request = m_linkRequest;
     clearLinks();
-    m_linkRequest = request;
     m_linkRows = std::move(targets);
     addLinkRows();
 }
@@ -801,10 +801,9 @@ void TMainForm::showLinks(QStringList targets)
 void TMainForm::addLinkRows()
 {
     constexpr qsizetype Slice = 5000;
-    const qsizetype count = std::min(Slice, m_linkRows.size() - m_linkRowsShown);
-    ui->ListBoxLinks->addItems(m_linkRows.mid(m_linkRowsShown, count));
-    m_linkRowsShown += count;
-    if (m_linkRowsShown < m_linkRows.size())
+    const qsizetype shown = ui->ListBoxLinks->count();
+    ui->ListBoxLinks->addItems(m_linkRows.mid(shown, Slice));
+    if (shown + Slice < m_linkRows.size())
         m_linkFill->start();
     else
         m_linkRows.clear();
@@ -812,10 +811,8 @@ void TMainForm::addLinkRows()
 
 void TMainForm::clearLinks()
 {
-    ++m_linkRequest;
     m_linkFill->stop();
     m_linkRows.clear();
-    m_linkRowsShown = 0;
     ui->ListBoxLinks->clear();
 }
 

@@ -169,9 +169,9 @@ private:
     bool m_closeAfterPageDialog = false;
     bool m_pageDialogsBlocked = false;
     // The link list is filled a slice of rows per turn of the event loop, so
-    // that a page of 100,000 links does not hold the window meanwhile.
+    // that a page of 100,000 links does not hold the window meanwhile: the
+    // rows are m_linkRows, of which the list already shows its count.
     QStringList m_linkRows;
-    qsizetype m_linkRowsShown = 0;
     QTimer *m_linkFill = nullptr;
     // Which request for links the list waits for; a navigation moves it on,
     // so that an answer about the page being left is dropped.
