@@ -4,6 +4,7 @@
 
 #include "common/DisplayText.h"
 #include "common/ErrorBox.h"
+#include "common/ProgramName.h"
 #include "common/WindowActivation.h"
 #include "desktop/DesktopLauncher.h"
 #include "speech/SpeechVoice.h"
@@ -66,6 +67,10 @@ void TAboutBox::ShowOSVersion()
 void TAboutBox::Label4Click()
 {
     m_voice.SpeakPhrase(QStringLiteral("Create mail to program maker!"));
-    m_launcher.openUrl(QUrl(QStringLiteral("mailto:") + m_details.makerMail + QStringLiteral("?subject=Vantreel")));
+    // The box closes whether or not a mail program answers; the error box
+    // says why none did.
+    m_launcher.openUrl(
+        QUrl(QStringLiteral("mailto:") + m_details.makerMail + QStringLiteral("?subject=") + QString::fromLatin1(ProgramName)),
+        [](const QString &message) { ShowErrorBox(message); });
     accept();
 }

@@ -1,13 +1,14 @@
 #include "app/Application.h"
 
 #include "common/ErrorBox.h"
+#include "common/ProgramName.h"
 
 #include <QIcon>
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(QString::fromLatin1(Title));
+    setApplicationName(QString::fromLatin1(ProgramName));
     setDesktopFileName(QStringLiteral("org.vantreel.Vantreel"));
     setWindowIcon(QIcon(QStringLiteral(":/vantreel.svg")));
 }

@@ -10,8 +10,6 @@ class Application final : public QApplication {
     Q_OBJECT
 
 public:
-    static constexpr auto Title = "Vantreel";
-
     Application(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;

@@ -1,17 +1,34 @@
 #include "app/BrowserWindows.h"
 
+#include "downloads/DownloadManager.h"
 #include "engine/EngineProfile.h"
 #include "engine/WebEngineAdapter.h"
 #include "mainwindow/Main.h"
 
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineView>
 
-BrowserWindows::BrowserWindows(EngineProfile &profile, MainServices services, MainSettings settings, QObject *parent)
+BrowserWindows::BrowserWindows(EngineProfile &profile, MainServices services, MainSettings settings,
+    DownloadManager *downloads, QObject *parent)
     : QObject(parent)
     , m_profile(profile)
     , m_services(services)
     , m_settings(std::move(settings))
-{ }
+{
+    if (!downloads)
+        return;
+    // Direct: the engine takes the answer when the signal returns.
+    connect(&profile, &EngineProfile::downloadRequested, downloads,
+        [downloads](QWebEngineDownloadRequest *download) {
+            QWidget *window = nullptr;
+            if (QWebEnginePage *page = download->page())
+                if (QWebEngineView *view = QWebEngineView::forPage(page))
+                    window = view->window();
+            downloads->offer(download, window);
+        },
+        Qt::DirectConnection);
+}
 
 BrowserWindows::~BrowserWindows()
 {
@@ -25,9 +42,21 @@ TMainForm *BrowserWindows::openWindow(const QString &address)
     MainSettings settings = m_settings;
     if (!address.isEmpty())
         settings.startPage = address;
-    TMainForm *window = makeWindow(std::move(settings));
+    TMainForm *window = makeWindow(std::move(settings), std::make_unique<WebEngineAdapter>(m_profile.profile()));
     window->show();
     return window;
+}
+
+void BrowserWindows::handOver(const QStringList &addresses)
+{
+    if (!addresses.isEmpty())
+        return openAddresses(addresses);
+    if (const QList<TMainForm *> open = windows(); !open.isEmpty()) {
+        open.last()->raise();
+        open.last()->activateWindow();
+    } else {
+        openWindow();
+    }
 }
 
 void BrowserWindows::openAddresses(const QStringList &addresses)
@@ -50,9 +79,8 @@ QList<TMainForm *> BrowserWindows::windows() const
     return open;
 }
 
-TMainForm *BrowserWindows::makeWindow(MainSettings settings)
+TMainForm *BrowserWindows::makeWindow(MainSettings settings, std::unique_ptr<WebEngineAdapter> engine)
 {
-    auto engine = std::make_unique<WebEngineAdapter>(m_profile.profile());
     WebEngineAdapter *adapter = engine.get();
     auto *window = new TMainForm(std::move(engine), m_services, std::move(settings));
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -67,10 +95,12 @@ WebEngineAdapter *BrowserWindows::openScriptWindow()
 {
     // The engine loads what the page asked for into the new window's page;
     // that navigation is reported there like any other.
-    TMainForm *window = makeWindow(m_settings);
+    auto engine = std::make_unique<WebEngineAdapter>(m_profile.profile());
+    WebEngineAdapter *adapter = engine.get();
+    TMainForm *window = makeWindow(m_settings, std::move(engine));
     window->markOpenedByScript();
     // Shown once the engine has the new page and has begun to fetch it: the
     // window's first layout and paint then overlap the request, not delay it.
     QTimer::singleShot(0, window, &QWidget::show);
-    return static_cast<WebEngineAdapter *>(&window->engine());
+    return adapter;
 }

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
+class DownloadManager;
 class EngineProfile;
 class TMainForm;
 class WebEngineAdapter;
@@ -13,12 +16,16 @@ class WebEngineAdapter;
 // The program's main windows: each with an engine of its own in the shared
 // profile, its own history and address list, and the shared services. A page's
 // request for a new window opens a whole main window; a window deletes itself
-// when closed, and the program ends with its last window.
+// when closed, and the program ends with its last window. Downloads of any
+// window's page go to the downloads, when given, with that window as the
+// parent of the save question; addresses a later start of the program hands
+// over open here too.
 class BrowserWindows final : public QObject {
     Q_OBJECT
 
 public:
-    BrowserWindows(EngineProfile &profile, MainServices services, MainSettings settings, QObject *parent = nullptr);
+    BrowserWindows(EngineProfile &profile, MainServices services, MainSettings settings,
+        DownloadManager *downloads = nullptr, QObject *parent = nullptr);
     ~BrowserWindows() override;
 
     // A window that opens address as if typed there, or the start page when
@@ -29,11 +36,16 @@ public:
 
     QList<TMainForm *> windows() const;
 
+    // What a later start of the program asked for: its addresses, each in a
+    // window of its own, or with none, the last window brought forward (a new
+    // one when none is open).
+    void handOver(const QStringList &addresses);
+
 signals:
     void windowOpened(TMainForm *window);
 
 private:
-    TMainForm *makeWindow(MainSettings settings);
+    TMainForm *makeWindow(MainSettings settings, std::unique_ptr<WebEngineAdapter> engine);
     WebEngineAdapter *openScriptWindow();
 
     EngineProfile &m_profile;

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "common/ProgramName.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -42,7 +44,7 @@ CommandLineOutcome CommandLine::Parse(const QStringList &arguments, const QStrin
         programAndArguments.append(programName);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Vantreel, a small desktop web browser."));
+    parser.setApplicationDescription(QString::fromLatin1(ProgramName) + QStringLiteral(", a small desktop web browser."));
     const QCommandLineOption privateOption(QStringLiteral("private"),
         QStringLiteral("Browse privately: keep no cookies, cache or site data, and write nothing to disk."));
     const QCommandLineOption helpOption(
@@ -70,7 +72,7 @@ CommandLineOutcome CommandLine::Parse(const QStringList &arguments, const QStrin
         return outcome;
     }
     if (parser.isSet(versionOption)) {
-        outcome.standardOutput = QStringLiteral("Vantreel %1\n").arg(version);
+        outcome.standardOutput = QStringLiteral("%1 %2\n").arg(QString::fromLatin1(ProgramName), version);
         return outcome;
     }
 

@@ -17,9 +17,6 @@
 #include "BuildSettings.h"
 
 #include <QDir>
-#include <QWebEngineDownloadRequest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <optional>
 
@@ -84,31 +81,10 @@ int main(int argc, char **argv)
     PromptMemory promptMemory;
     services.prompts = &prompts;
     services.promptMemory = &promptMemory;
-    BrowserWindows windows(profile, services, BuildTimeSettings());
     DownloadManager downloads;
-    // Direct: the engine takes the answer when the signal returns.
-    QObject::connect(&profile, &EngineProfile::downloadRequested, &downloads,
-        [&downloads](QWebEngineDownloadRequest *download) {
-            QWidget *window = nullptr;
-            if (QWebEnginePage *page = download->page())
-                if (QWebEngineView *view = QWebEngineView::forPage(page))
-                    window = view->window();
-            downloads.offer(download, window);
-        },
-        Qt::DirectConnection);
-
-    if (instance) {
-        QObject::connect(&*instance, &SingleInstance::addressesReceived, &windows, [&windows](const QStringList &addresses) {
-            if (!addresses.isEmpty())
-                return windows.openAddresses(addresses);
-            if (const QList<TMainForm *> open = windows.windows(); !open.isEmpty()) {
-                open.last()->raise();
-                open.last()->activateWindow();
-            } else {
-                windows.openWindow();
-            }
-        });
-    }
+    BrowserWindows windows(profile, services, BuildTimeSettings(), &downloads);
+    if (instance)
+        QObject::connect(&*instance, &SingleInstance::addressesReceived, &windows, &BrowserWindows::handOver);
 
     // The first address replaces the start page; each further one opens in
     // a window of its own.

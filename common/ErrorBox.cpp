@@ -2,6 +2,7 @@
 
 #include "common/DisplayText.h"
 #include "common/ErrorText.h"
+#include "common/ProgramName.h"
 #include "common/VantreelError.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@ void ShowErrorBox(const QString &errorText)
 {
     // The text may hold a page's words (an address, a link target): never
     // markup to render, and never more than a box can lay out at once.
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantreel"), DisplayText::shortened(ErrorBoxText(errorText)),
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ProgramName), DisplayText::shortened(ErrorBoxText(errorText)),
         QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();

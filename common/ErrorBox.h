@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-// The standard error box: titled "Vantreel", an error icon, OK, and the
+// The standard error box: titled with the program's name, an error icon, OK, and the
 // error's text after the full-stop rule. The program carries on afterwards.
 void ShowErrorBox(const QString &errorText);
 

@@ -1,10 +1,9 @@
 #include "desktop/LinuxDesktopLauncher.h"
 
-#include "common/VantreelError.h"
-
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -62,33 +61,46 @@ void LinuxDesktopLauncher::startProgram(const QString &absolutePath, const QStri
 
 namespace {
 
-// Whether the desktop names a program for the address's scheme; nullopt when
-// it cannot be asked (no xdg-mime), and then xdg-open finds out for itself.
-std::optional<bool> desktopHasHandler(const QUrl &url)
+// Files, web pages and mail always have somewhere to go on a desktop; for any
+// other scheme the desktop is asked first whether a program takes it.
+bool needsHandlerQuery(const QUrl &url)
 {
-    // Files, web pages and mail always have somewhere to go on a desktop.
     const QString scheme = url.scheme().toLower();
-    if (scheme.isEmpty() || scheme == QLatin1String("file") || scheme == QLatin1String("http")
-        || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
-        return std::nullopt;
-    QProcess query;
-    query.setStandardInputFile(QProcess::nullDevice());
-    query.start(QStringLiteral("xdg-mime"),
-        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
-    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit)
-        return std::nullopt;
-    return !query.readAllStandardOutput().trimmed().isEmpty();
+    return !(scheme.isEmpty() || scheme == QLatin1String("file") || scheme == QLatin1String("http")
+        || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"));
 }
 
 } // namespace
 
-void LinuxDesktopLauncher::openUrl(const QUrl &url)
+void LinuxDesktopLauncher::openUrl(const QUrl &url, Failed failed)
 {
     // A link no program of the desktop takes would otherwise go nowhere
     // without a word.
-    if (desktopHasHandler(url) == false || !QDesktopServices::openUrl(url))
-        throw VantreelError(
-            QStringLiteral("No program on this computer opens \"%1:\" addresses").arg(url.scheme()));
+    const auto open = [url, failed](bool hasHandler) {
+        if (hasHandler && QDesktopServices::openUrl(url))
+            return;
+        if (failed)
+            failed(QStringLiteral("No program on this computer opens \"%1:\" addresses").arg(url.scheme()));
+    };
+    if (!needsHandlerQuery(url))
+        return open(true);
+    // xdg-mime is asked without waiting for it. When it cannot be asked or
+    // does not answer in time, xdg-open finds out for itself.
+    auto *query = new QProcess;
+    query->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(query, &QProcess::finished, query, [query, open](int, QProcess::ExitStatus status) {
+        query->deleteLater();
+        open(status != QProcess::NormalExit || !query->readAllStandardOutput().trimmed().isEmpty());
+    });
+    QObject::connect(query, &QProcess::errorOccurred, query, [query, open](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        query->deleteLater();
+        open(true);
+    });
+    QTimer::singleShot(3000, query, [query] { query->kill(); });
+    query->start(QStringLiteral("xdg-mime"),
+        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + url.scheme().toLower()});
 }
 
 void LinuxDesktopLauncher::searchFolder(const QString &folder)

@@ -23,7 +23,7 @@ public:
     explicit LinuxDesktopLauncher(QString folderSearchProgram = {});
 
     void startProgram(const QString &absolutePath, const QStringList &arguments = {}) override;
-    void openUrl(const QUrl &url) override;
+    void openUrl(const QUrl &url, Failed failed = {}) override;
     void searchFolder(const QString &folder) override;
 
 private:

@@ -18,7 +18,6 @@ enum class EngineCommand : int {
 };
 
 enum class ExecOption : int {
-    DoDefault = 0,
     PromptUser = 1,
     DontPromptUser = 2,
 };

@@ -26,9 +26,9 @@ public:
     ~EngineProfile() override;
 
     QWebEngineProfile *profile() const { return m_profile; }
-    Kind kind() const { return m_kind; }
 
-    // Forgets cookies, the cache and all site data; done runs once they are gone.
+    // Forgets cookies, the cache and all site data. The engine deletes cookies
+    // and the cache on its own time, after this returns.
     void clearPrivateData();
 
     // The profile under which pages are kept when nothing else is asked for.

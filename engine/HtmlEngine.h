@@ -24,8 +24,11 @@ class QWidget;
 // Qt WebEngine; window tests use a fake. Operations that fail throw
 // VantreelError with a text for the user.
 //
-// Ownership: the engine owns its view and the view its page; the window that
-// shows the view owns the engine, so the view goes when the engine goes.
+// Ownership: the view owns its page. The engine owns its view until a widget
+// takes the view in as its child (the window's page area); from then on the
+// view is that widget's, and goes with it. The window that shows the view owns
+// the engine and lets it go first, so the engine never outlives its page's
+// window to act on it.
 //
 // Operations that need the page's answer report it through a callback, on the
 // GUI thread and never from inside the call itself. A page that goes away
@@ -66,7 +69,8 @@ public:
     virtual void setZoom(const QString &zoomText, Done done) = 0;
     virtual void collectLinks(std::function<void(QStringList targets)> done) = 0;
     // Prints the page into printer, in the background; done(false) when the
-    // engine could not finish. The printer must stay untouched until done.
+    // engine could not finish. The printer must stay untouched, and no other
+    // print be asked for, until done (the page tools keep to that).
     virtual void print(QPrinter *printer, std::function<void(bool ok)> done) = 0;
 
     // The answer to PermissionRequested; the page waits for it.
@@ -109,6 +113,9 @@ signals:
     void PrintRequested();
     // The pointer is over a link to url; empty when it left the link.
     void LinkHovered(const QString &url);
+    // The page has begun or finished loading (the names are the engine
+    // events' own: they mean the page's own loading, not a file download;
+    // downloads of files go to the downloads room).
     void DownloadBegin();
     void DownloadComplete();
     void ProgressChange(int progress, int progressMax);

@@ -19,7 +19,6 @@
 namespace {
 
 namespace Text {
-const auto StillPrinting = QStringLiteral("The page is still being printed; try again when it has finished");
 const auto NotSupported = QStringLiteral("This command is not supported");
 } // namespace Text
 
@@ -136,9 +135,10 @@ WebEngineAdapter::~WebEngineAdapter()
     // A print still under way is not going to finish.
     if (auto done = std::exchange(m_printDone, nullptr))
         done(false);
-    // The view, and the page with it, go with the engine, wherever the view
-    // was placed.
-    delete m_view;
+    // A view that a window took in is the window's; one that no widget took
+    // goes here, and the page with it.
+    if (m_view && !m_view->parentWidget())
+        delete m_view;
 }
 
 template <typename Callback> auto WebEngineAdapter::whilePageOpen(Callback callback)
@@ -197,8 +197,6 @@ int WebEngineAdapter::QueryStatusWB(EngineCommand command)
     bool enabled = hasDocument();
     if (const auto action = editAction(command))
         enabled = m_page->action(*action)->isEnabled();
-    else if (command == EngineCommand::Print || command == EngineCommand::PrintPreview)
-        enabled = enabled && !m_printDone;
     return CommandStatus::Supported | (enabled ? CommandStatus::Enabled : 0);
 }
 
@@ -289,10 +287,6 @@ void WebEngineAdapter::exitFullScreen()
 
 void WebEngineAdapter::print(QPrinter *printer, std::function<void(bool ok)> done)
 {
-    // The engine prints one page at a time into the printer, from a thread of
-    // its own; a second print meanwhile would paint into the same printer.
-    if (m_printDone)
-        throw VantreelError(Text::StillPrinting);
     if (const QString title = m_page->title(); !title.isEmpty())
         printer->setDocName(title);
     m_printDone = std::move(done);

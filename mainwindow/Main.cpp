@@ -5,15 +5,19 @@
 #include "about/About.h"
 #include "common/DisplayText.h"
 #include "common/ErrorBox.h"
+#include "common/ProgramName.h"
 #include "desktop/DesktopLauncher.h"
 #include "engine/EngineVersion.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/ElidedLabel.h"
+#include "mainwindow/LaunchButtons.h"
+#include "mainwindow/LinkListPanel.h"
 #include "mainwindow/MainAccess.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "pagetools/PageTools.h"
 #include "prompts/DialogPrompts.h"
 #include "prompts/PageDialog.h"
+#include "prompts/PageQuestions.h"
 #include "prompts/PromptMemory.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "common/WindowActivation.h"
@@ -23,7 +27,6 @@
 
 #include <QAuthenticator>
 #include <QCloseEvent>
-#include <QPrinter>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -41,12 +44,6 @@
 
 namespace {
 constexpr QSize DesignClientArea(667, 490);
-constexpr auto ProgramName = "Vantreel";
-
-bool isScriptAddress(const QString &address)
-{
-    return address.trimmed().startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
-}
 } // namespace
 
 TMainForm::TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, MainSettings settings, QWidget *parent)
@@ -88,24 +85,19 @@ void TMainForm::setUpControls()
     ui->StopBtn->setDefaultAction(ui->StopAction);
     ui->RefreshBtn->setDefaultAction(ui->RefreshAction);
 
-    const std::pair<QToolButton *, const char *> launchGlyphs[] = {
-        {ui->SpeedButton8, "calculator"},
-        {ui->SpeedButton2, "notepad"},
-        {ui->SpeedButton7, "messenger"},
-        {ui->SpeedButton4, "compose-mail"},
-        {ui->SpeedButton3, "mail-program"},
-        {ui->SpeedButton5, "yahoo-mail"},
-        {ui->SpeedButton6, "gmail"},
-    };
-    for (const auto &[button, glyph] : launchGlyphs)
-        button->setIcon(LaunchGlyph(QString::fromLatin1(glyph)));
-    // The web-mail buttons hold their address in their hint.
-    ui->SpeedButton5->setToolTip(m_settings.yahooMailUrl);
-    ui->SpeedButton6->setToolTip(m_settings.gmailUrl);
+    for (const LaunchButton &launch : LaunchButtons(*ui)) {
+        launch.button->setIcon(LaunchGlyph(QString::fromLatin1(launch.glyph)));
+        // The web-mail buttons hold their address in their hint.
+        if (launch.webMail)
+            launch.button->setToolTip(m_settings.*launch.webMail);
+    }
 
     m_statusPanel = new ElidedLabel(ui->StatusBar1);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
     ui->StatusBar1->addWidget(m_statusPanel, 1);
+
+    m_links = new LinkListPanel(ui->Panellinks, ui->ListBoxLinks, this);
+    m_questions = std::make_unique<PageQuestions>(prompts(), promptMemory(), this);
 
     ui->ZoomPage->setCurrentText(QStringLiteral("ZoomPage"));
 
@@ -163,7 +155,6 @@ void TMainForm::connectCommands()
     handle(ui->ForwardAction, &QAction::triggered, &TMainForm::ForwardClick);
     handle(ui->BackBtn, &QToolButton::clicked, &TMainForm::BackClick);
     handle(ui->ForwardBtn, &QToolButton::clicked, &TMainForm::ForwardClick);
-    // Alt+arrows act wherever the focus is inside the window, the page included.
     const std::pair<QAction *, EngineCommand> editCommands[] = {
         {ui->Cut1, EngineCommand::Cut},
         {ui->Copy1, EngineCommand::Copy},
@@ -173,15 +164,15 @@ void TMainForm::connectCommands()
         {ui->Undo1, EngineCommand::Undo},
         {ui->Redo1, EngineCommand::Redo},
     };
-    for (const auto &[item, command] : editCommands)
-        handle(item, &QAction::triggered, [command](TMainForm *w) { w->EditCommand(command); });
-    const std::tuple<QAction *, EngineCommand, ExecOption> printCommands[] = {
+    const std::tuple<QAction *, EngineCommand, ExecOption> engineCommands[] = {
         {ui->PrintPage, EngineCommand::Print, ExecOption::PromptUser}, // PrintWithDialog
         {ui->Print1, EngineCommand::Print, ExecOption::DontPromptUser}, // PrintDirect
         {ui->PrinPrei1, EngineCommand::PrintPreview, ExecOption::DontPromptUser}, // ShowPrintPreview
         {ui->PageSetup1, EngineCommand::PageSetup, ExecOption::PromptUser}, // ShowPageSetup
     };
-    for (const auto &[item, command, option] : printCommands)
+    for (const auto &[item, command] : editCommands)
+        handle(item, &QAction::triggered, [command](TMainForm *w) { w->m_tools->ExecWB(command, ExecOption::PromptUser); });
+    for (const auto &[item, command, option] : engineCommands)
         handle(item, &QAction::triggered, [command, option](TMainForm *w) { w->m_tools->ExecWB(command, option); });
     handle(ui->PageProperties1, &QAction::triggered, &TMainForm::PageProperties1Click);
     handle(ui->FindDialogOnPage1, &QAction::triggered, &TMainForm::FindDialogOnPage1Click);
@@ -193,31 +184,27 @@ void TMainForm::connectCommands()
         [this](const QString &text) { RunHandler([&] { ZoomPageChange(text); }); });
     handle(ui->AlllinksonPage1, &QAction::triggered, &TMainForm::AlllinksonPage1Click);
     handle(ui->ListBoxLinks, &QListWidget::itemDoubleClicked, &TMainForm::ListBoxLinksDblClick);
-    m_linkFill = new QTimer(this);
-    m_linkFill->setSingleShot(true);
-    m_linkFill->setInterval(0);
-    connect(m_linkFill, &QTimer::timeout, this, &TMainForm::addLinkRows);
     auto *openLink
         = new QShortcut(QKeySequence(Qt::Key_Return), ui->ListBoxLinks, nullptr, nullptr, Qt::WidgetShortcut);
     handle(openLink, &QShortcut::activated, &TMainForm::ListBoxLinksDblClick);
-    handle(ui->SpeedButton9, &QToolButton::clicked, [](TMainForm *w) { w->ui->Panellinks->hide(); });
+    handle(ui->SpeedButton9, &QToolButton::clicked, [](TMainForm *w) { w->m_links->hide(); });
 
     handle(ui->IPAddress1, &QAction::triggered, &TMainForm::IPAddress1Click);
     handle(ui->SpeedButton10, &QToolButton::clicked, [](TMainForm *w) { w->ui->PanelIP->hide(); });
     handle(ui->About1, &QAction::triggered, &TMainForm::About1Click);
-    const std::pair<QToolButton *, QString MainSettings::*> programButtons[] = {
-        {ui->SpeedButton8, &MainSettings::calculator},
-        {ui->SpeedButton2, &MainSettings::notepad},
-        {ui->SpeedButton7, &MainSettings::messenger},
-        {ui->SpeedButton3, &MainSettings::mailProgram},
-    };
-    for (const auto &[button, path] : programButtons)
-        handle(button, &QToolButton::clicked, [path](TMainForm *w) { w->launchProgram(w->m_settings.*path); });
-    handle(ui->SpeedButton4, &QToolButton::clicked, &TMainForm::SpeedButton4Click);
-    for (QToolButton *button : {ui->SpeedButton5, ui->SpeedButton6})
-        handle(button, &QToolButton::clicked, [button](TMainForm *w) { w->webMailClick(button->toolTip()); });
+    for (const LaunchButton &launch : LaunchButtons(*ui)) {
+        QToolButton *button = launch.button;
+        if (launch.program)
+            handle(button, &QToolButton::clicked,
+                [path = launch.program](TMainForm *w) { w->launchProgram(w->m_settings.*path); });
+        else if (launch.webMail)
+            handle(button, &QToolButton::clicked, [button](TMainForm *w) { w->webMailClick(button->toolTip()); });
+        else
+            handle(button, &QToolButton::clicked, &TMainForm::SpeedButton4Click);
+    }
     handle(ui->SearchDialog1, &QAction::triggered, &TMainForm::SearchDialog1Click);
 
+    // Alt+arrows act wherever the focus is inside the window, the page included.
     handle(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated,
         [](TMainForm *w) { w->FormKeyDown(Qt::Key_Left, Qt::AltModifier); });
     handle(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), &QShortcut::activated,
@@ -235,9 +222,12 @@ void TMainForm::connectEngine()
     connect(engine, &HtmlEngine::pageDialogRequested, this,
         [this](PageDialogRequest &request) { RunHandler([&] { WebBrowser1PageDialog(request); }); },
         Qt::DirectConnection);
+    // The web's questions to the person: the engine takes the answer to a
+    // sign-in when the signal returns, and to a certificate once it was
+    // deferred there.
     connect(engine, &HtmlEngine::AuthenticationRequired, this,
         [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
-            RunHandler([&] { WebBrowser1AuthenticationRequired(url, authenticator, proxyHost); });
+            RunHandler([&] { m_questions->signIn(url, authenticator, proxyHost); });
         },
         Qt::DirectConnection);
     connect(engine, &HtmlEngine::CertificateError, this,
@@ -245,7 +235,12 @@ void TMainForm::connectEngine()
         Qt::DirectConnection);
     connect(engine, &HtmlEngine::PermissionRequested, this,
         [this](const QUrl &origin, QWebEnginePage::Feature feature) {
-            RunHandler([&] { WebBrowser1PermissionRequested(origin, feature); });
+            RunHandler([&] {
+                m_questions->permission(origin, feature, [engine = QPointer(m_engine.get()), origin, feature](bool granted) {
+                    if (engine)
+                        engine->answerPermission(origin, feature, granted);
+                });
+            });
         });
     connect(engine, &HtmlEngine::FullScreenRequested, this,
         [this](QWebEngineFullScreenRequest request) { RunHandler([&] { WebBrowser1FullScreenRequested(request); }); },
@@ -453,12 +448,7 @@ void TMainForm::WebBrowser1BeforeNavigate2(const QString &url)
     m_navigation.reported(url);
     // A page kept from showing dialogs may show them again once left.
     m_pageDialogsBlocked = false;
-    // The link list belongs to the page being left: its entries, script
-    // addresses among them, must not act on the next page, nor may an answer
-    // about it that is still to come.
-    ++m_linkRequest;
-    clearLinks();
-    ui->Panellinks->hide();
+    m_links->pageLeft();
     updateHistoryActions();
 }
 
@@ -495,59 +485,17 @@ PromptMemory &TMainForm::promptMemory()
     return *m_ownPromptMemory;
 }
 
-void TMainForm::WebBrowser1AuthenticationRequired(
-    const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost)
-{
-    // The engine takes the answer when this returns: no name and password
-    // makes it show the server's own answer rather than try again.
-    SignInRequest request;
-    request.target = proxyHost.isEmpty() ? SignInTarget::Server : SignInTarget::Proxy;
-    request.url = url.adjusted(QUrl::RemoveUserInfo);
-    request.realm = authenticator->realm();
-    request.proxyHost = proxyHost;
-    request.user = url.userName();
-    AnswerAuthentication(authenticator, prompts().askSignIn(this, request));
-}
-
 void TMainForm::WebBrowser1CertificateError(QWebEngineCertificateError error)
 {
-    // An error that may not be overridden gets the engine's own error page.
-    if (!error.isOverridable())
-        return error.rejectCertificate();
-    if (promptMemory().certificateAllowed(error))
-        return error.acceptCertificate();
-    // Asked once the engine's call has returned.
-    error.defer();
-    QTimer::singleShot(0, this, [this, error]() mutable {
-        RunHandler([&] {
-            if (promptMemory().certificateAllowed(error)) {
-                error.acceptCertificate();
-            } else if (prompts().askCertificate(this, error.type(), error.url()) == CertificateAnswer::Continue) {
-                promptMemory().allowCertificate(error);
-                error.acceptCertificate();
-            } else {
-                // Going back: the navigation ends before it shows anything,
-                // so the page on screen stays, rather than an error page,
-                // and the controls stay on it.
-                m_engine->Stop();
-                error.rejectCertificate();
-                WebBrowser1NavigationDropped();
-            }
-        });
+    m_questions->certificate(error, [window = QPointer(this)] {
+        if (!window)
+            return;
+        // Going back: the navigation ends before it shows anything, so the
+        // page on screen stays, rather than an error page, and the controls
+        // stay on it.
+        window->m_engine->Stop();
+        window->WebBrowser1NavigationDropped();
     });
-}
-
-void TMainForm::WebBrowser1PermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature)
-{
-    // The page always gets an answer, kept for the site until the program ends.
-    PermissionAnswer answer = PermissionAnswer::Deny;
-    if (const auto remembered = promptMemory().permission(origin, feature)) {
-        answer = *remembered;
-    } else {
-        answer = prompts().askPermission(this, origin, feature);
-        promptMemory().rememberPermission(origin, feature, answer);
-    }
-    m_engine->answerPermission(origin, feature, answer == PermissionAnswer::Allow);
 }
 
 void TMainForm::WebBrowser1FullScreenRequested(QWebEngineFullScreenRequest request)
@@ -590,13 +538,7 @@ void TMainForm::WebBrowser1ExternalLink(const QString &url)
 {
     m_navigation.leftToAnotherProgram();
     showNavigation();
-    const QUrl address(url);
-    // mailto: goes straight to the mail program, as the launch bar's button
-    // does; any other program is named to the person first.
-    if (address.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0
-        && prompts().askExternalLink(this, address) != ExternalLinkAnswer::Open)
-        return;
-    m_services.launcher.openUrl(address);
+    m_questions->externalLink(QUrl(url), [this, url] { m_services.launcher.openUrl(QUrl(url), ShowErrorBox); });
 }
 
 void TMainForm::WebBrowser1LinkHovered(const QString &url)
@@ -695,65 +637,22 @@ void TMainForm::ClearPrivateData1Click()
         m_services.clearPrivateData();
 }
 
-QLineEdit *TMainForm::focusedTextField() const
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || !isAncestorOf(focus))
-        return nullptr;
-    // An editable drop-down keeps the focus itself and hands keys to its field.
-    if (auto *box = qobject_cast<QComboBox *>(focus))
-        return box->lineEdit();
-    return qobject_cast<QLineEdit *>(focus);
-}
-
-void TMainForm::EditCommand(EngineCommand command)
-{
-    // A text field of the window with the focus edits its own text; the page
-    // gets the command otherwise.
-    if (QLineEdit *field = focusedTextField()) {
-        switch (command) {
-        case EngineCommand::Cut: field->cut(); break;
-        case EngineCommand::Copy: field->copy(); break;
-        case EngineCommand::Paste: field->paste(); break;
-        case EngineCommand::Delete: field->del(); break;
-        case EngineCommand::SelectAll: field->selectAll(); break;
-        case EngineCommand::Undo: field->undo(); break;
-        case EngineCommand::Redo: field->redo(); break;
-        default: break;
-        }
-        return;
-    }
-    try {
-        m_engine->ExecWB(command, ExecOption::PromptUser);
-    } catch (const std::exception &) {
-        // A page that refuses an edit command is left as it is, silently.
-    }
-}
-
 void TMainForm::PageProperties1Click()
 {
     m_services.voice.SpeakPhrase(QStringLiteral("Page Properties."));
-    try {
-        if (m_tools->QueryStatusWB(EngineCommand::Properties) & CommandStatus::Enabled)
-            m_tools->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
-    } catch (const std::exception &) {
-        // Without properties to show there is nothing to say.
-    }
+    if (m_tools->QueryStatusWB(EngineCommand::Properties) & CommandStatus::Enabled)
+        m_tools->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
 }
 
 void TMainForm::FindDialogOnPage1Click()
 {
-    try {
-        m_tools->showFindDialog();
-    } catch (const std::exception &) { }
+    m_tools->showFindDialog();
 }
 
 void TMainForm::ViewPagesourcecode1Click()
 {
     m_services.voice.SpeakPhrase(QStringLiteral("page Source code."));
-    try {
-        m_tools->showPageSource();
-    } catch (const std::exception &) { }
+    m_tools->showPageSource();
 }
 
 void TMainForm::N1001Click()
@@ -780,55 +679,20 @@ void TMainForm::AlllinksonPage1Click()
 {
     // Asked first, the page gathers its links while the phrase is spoken;
     // the answer is taken once the phrase has ended.
-    m_engine->collectLinks(
-        [window = QPointer<TMainForm>(this), request = ++m_linkRequest](const QStringList &targets) {
-            if (window && window->m_linkRequest == request)
-                window->showLinks(targets);
-        });
+    m_engine->collectLinks(m_links->request());
     m_services.voice.SpeakPhrase(QStringLiteral("Wait one second please."));
-    ui->Panellinks->show();
-    ui->Panellinks->raise();
-}
-
-void TMainForm::showLinks(QStringList targets)
-{
-    // The panel lists the active page's links only.
-    clearLinks();
-    m_linkRows = std::move(targets);
-    addLinkRows();
-}
-
-void TMainForm::addLinkRows()
-{
-    constexpr qsizetype Slice = 5000;
-    const qsizetype shown = ui->ListBoxLinks->count();
-    ui->ListBoxLinks->addItems(m_linkRows.mid(shown, Slice));
-    if (shown + Slice < m_linkRows.size())
-        m_linkFill->start();
-    else
-        m_linkRows.clear();
-}
-
-void TMainForm::clearLinks()
-{
-    m_linkFill->stop();
-    m_linkRows.clear();
-    ui->ListBoxLinks->clear();
+    m_links->show();
 }
 
 void TMainForm::ListBoxLinksDblClick()
 {
-    const QListWidgetItem *item = ui->ListBoxLinks->currentItem();
-    if (!item || !item->isSelected())
+    const std::optional<QString> target = m_links->chosen();
+    if (!target)
         return;
-    // A page's script address would run in whatever page is on screen now;
-    // only the person may type one.
-    if (isScriptAddress(item->text()))
-        return;
-    ui->URLs->setCurrentText(item->text());
+    ui->URLs->setCurrentText(*target);
     GoToAddress();
     ShowPageAddress();
-    ui->Panellinks->hide();
+    m_links->hide();
 }
 
 void TMainForm::reportLater(const QString &message)
@@ -877,7 +741,7 @@ void TMainForm::webMailClick(const QString &hint)
 
 void TMainForm::SpeedButton4Click()
 {
-    m_services.launcher.openUrl(QUrl(QStringLiteral("mailto:")));
+    m_services.launcher.openUrl(QUrl(QStringLiteral("mailto:")), ShowErrorBox);
 }
 
 void TMainForm::SearchDialog1Click()

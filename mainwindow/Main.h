@@ -23,8 +23,9 @@ class TMainForm;
 }
 class DialogPrompts;
 class HtmlEngine;
+class LinkListPanel;
+class PageQuestions;
 class PromptMemory;
-class QAuthenticator;
 class WebPrompts;
 struct PageDialogRequest;
 class QDialog;
@@ -32,14 +33,13 @@ class PageTools;
 class QAction;
 class QFileDialog;
 class QLabel;
-class QLineEdit;
 class QShortcut;
 
 // A main window of the browser: address box, navigation and launch bars,
 // the page view, progress panel, status bar and the three panels floating
 // over the page. It turns the user's commands into calls on its engine and
 // services and shows what its navigation core decides on the engine's events.
-// It owns its engine, and with it the page view.
+// It owns its engine and, once it took it into its page area, the page view.
 class TMainForm final : public QMainWindow {
     Q_OBJECT
 
@@ -100,9 +100,7 @@ private:
     void WebBrowser1NavigationDropped();
     void WebBrowser1PageDialog(PageDialogRequest &request);
     // The web's questions to the person
-    void WebBrowser1AuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
     void WebBrowser1CertificateError(QWebEngineCertificateError error);
-    void WebBrowser1PermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
     void WebBrowser1FullScreenRequested(QWebEngineFullScreenRequest request);
     void WebBrowser1ExternalLink(const QString &url);
     void WebBrowser1LinkHovered(const QString &url);
@@ -121,8 +119,6 @@ private:
     void ClearPrivateData1Click();
 
     // Engine commands
-    QLineEdit *focusedTextField() const;
-    void EditCommand(EngineCommand command);
     void PageProperties1Click();
     void FindDialogOnPage1Click();
     void ViewPagesourcecode1Click();
@@ -132,9 +128,6 @@ private:
     void ZoomPageChange(const QString &zoomText);
     void AlllinksonPage1Click();
     void ListBoxLinksDblClick();
-    void showLinks(QStringList targets);
-    void addLinkRows();
-    void clearLinks();
     // System information and launchers
     void IPAddress1Click();
     void About1Click();
@@ -148,7 +141,7 @@ private:
     void reportLater(const QString &message);
 
     std::unique_ptr<Ui::TMainForm> ui;
-    // Declared after ui: goes first, taking the view out of the window.
+    // Goes before the window's widgets, the page view among them.
     std::unique_ptr<HtmlEngine> m_engine;
     MainServices m_services;
     MainSettings m_settings;
@@ -168,16 +161,12 @@ private:
     QPointer<QDialog> m_pageDialog;
     bool m_closeAfterPageDialog = false;
     bool m_pageDialogsBlocked = false;
-    // The link list is filled a slice of rows per turn of the event loop, so
-    // that a page of 100,000 links does not hold the window meanwhile: the
-    // rows are m_linkRows, of which the list already shows its count.
-    QStringList m_linkRows;
-    QTimer *m_linkFill = nullptr;
-    // Which request for links the list waits for; a navigation moves it on,
-    // so that an answer about the page being left is dropped.
-    quint64 m_linkRequest = 0;
+    LinkListPanel *m_links = nullptr;
     std::unique_ptr<DialogPrompts> m_ownPrompts;
     std::unique_ptr<PromptMemory> m_ownPromptMemory;
+    // Goes before the engine whose answers it gives, and before the
+    // answerer and memory it asks.
+    std::unique_ptr<PageQuestions> m_questions;
     // The window as it was before a page went full screen.
     struct BeforeFullScreen {
         QByteArray geometry;

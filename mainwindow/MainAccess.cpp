@@ -4,6 +4,7 @@
 
 #include "mainwindow/AccessibleTree.h"
 #include "mainwindow/KeyboardAccess.h"
+#include "mainwindow/LaunchButtons.h"
 #include "mainwindow/WrappingRow.h"
 
 #include <QtMath>
@@ -40,9 +41,8 @@ void fitToType(Ui::TMainForm &ui)
     auto *launchBar = new WrappingRow(ui.ToolBar2);
     launchBar->setContentsMargins(0, 0, 0, 0);
     launchBar->setSpacing(0);
-    for (QToolButton *button : {ui.SpeedButton8, ui.SpeedButton2, ui.SpeedButton7, ui.SpeedButton4, ui.SpeedButton3,
-             ui.SpeedButton5, ui.SpeedButton6})
-        launchBar->addWidget(button);
+    for (const LaunchButton &launch : LaunchButtons(ui))
+        launchBar->addWidget(launch.button);
 }
 
 } // namespace
@@ -63,12 +63,14 @@ void SetUpAccess(QWidget *window, Ui::TMainForm &ui, QWidget *page, QLabel *stat
     ui.Gauge1->setPalette(gauge);
     fitToType(ui);
 
+    std::vector<QWidget *> buttons{ui.BackBtn, ui.ForwardBtn, ui.StopBtn, ui.RefreshBtn};
+    for (const LaunchButton &launch : LaunchButtons(ui))
+        buttons.push_back(launch.button);
     new KeyboardAccess(window, ui.URLs, page,
         {
             {ui.ZoomPanel, ui.ZoomPage, ui.SpeedButton1},
             {ui.Panellinks, ui.ListBoxLinks, ui.SpeedButton9},
             {ui.PanelIP, ui.MemoIP, ui.SpeedButton10},
         },
-        {ui.BackBtn, ui.ForwardBtn, ui.StopBtn, ui.RefreshBtn, ui.SpeedButton8, ui.SpeedButton2, ui.SpeedButton7,
-            ui.SpeedButton4, ui.SpeedButton3, ui.SpeedButton5, ui.SpeedButton6});
+        buttons);
 }

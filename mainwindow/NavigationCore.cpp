@@ -1,8 +1,14 @@
 #include "mainwindow/NavigationCore.h"
 
 #include "common/DisplayText.h"
+#include "common/ProgramName.h"
 
 #include <QUrl>
+
+QString NavigationCore::captionPrefix()
+{
+    return QString::fromLatin1(ProgramName) + QLatin1String(" - Page address: ");
+}
 
 QString NavigationCore::shownAddress(const QString &url)
 {
@@ -26,7 +32,7 @@ void NavigationCore::navigationFailed()
 
 void NavigationCore::showBoxInCaption(const QString &boxText)
 {
-    m_caption = QString::fromLatin1(CaptionPrefix) + DisplayText::shortened(boxText);
+    m_caption = captionPrefix() + DisplayText::shortened(boxText);
 }
 
 void NavigationCore::reported(const QString &url)
@@ -71,7 +77,7 @@ void NavigationCore::showPageOnScreen()
     if (!m_personEditing)
         m_boxText = shown;
     m_status = shown;
-    m_caption = QString::fromLatin1(CaptionPrefix) + shown;
+    m_caption = captionPrefix() + shown;
 }
 
 void NavigationCore::boxEdited(const QString &text)

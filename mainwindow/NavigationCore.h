@@ -20,7 +20,8 @@
 // they cannot deceive (see DisplayText::address).
 class NavigationCore final {
 public:
-    static constexpr auto CaptionPrefix = "Vantreel - Page address: ";
+    // The program's name, then what the caption says of the address.
+    static QString captionPrefix();
 
     // GoToAddress: the person asked for address (typed, picked, Back...);
     // it is promoted in the address list once the engine reports it.

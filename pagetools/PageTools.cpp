@@ -7,6 +7,9 @@
 #include "pagetools/PagePropertiesDialog.h"
 #include "pagetools/PageSourceWindow.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTimer>
 #include <QUrl>
@@ -35,6 +38,10 @@ PageTools::PageTools(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrint
     connect(m_printer, &PagePrinter::failed, this, &PageTools::commandFailed);
 }
 
+PageTools::PageTools(HtmlEngine &engine, QWidget *window)
+    : PageTools(engine, window, nullptr)
+{ }
+
 PageTools::~PageTools()
 {
     // The dialogs go with the tools, also where no window holds them.
@@ -59,7 +66,43 @@ void PageTools::ExecWB(EngineCommand command, ExecOption option)
         if (m_engine.hasDocument())
             showProperties();
         return;
-    default: m_engine.ExecWB(command, option); return;
+    default: edit(command, option); return;
+    }
+}
+
+QLineEdit *PageTools::focusedTextField() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !m_window || !m_window->isAncestorOf(focus))
+        return nullptr;
+    // An editable drop-down keeps the focus itself and hands keys to its field.
+    if (auto *box = qobject_cast<QComboBox *>(focus))
+        return box->lineEdit();
+    return qobject_cast<QLineEdit *>(focus);
+}
+
+void PageTools::edit(EngineCommand command, ExecOption option)
+{
+    // A text field of the window with the focus edits its own text; the page
+    // gets the command otherwise.
+    QLineEdit *field = focusedTextField();
+    if (!field) {
+        try {
+            m_engine.ExecWB(command, option);
+        } catch (const std::exception &) {
+            // An edit command the page refuses leaves it as it is, silently.
+        }
+        return;
+    }
+    switch (command) {
+    case EngineCommand::Cut: field->cut(); break;
+    case EngineCommand::Copy: field->copy(); break;
+    case EngineCommand::Paste: field->paste(); break;
+    case EngineCommand::Delete: field->del(); break;
+    case EngineCommand::SelectAll: field->selectAll(); break;
+    case EngineCommand::Undo: field->undo(); break;
+    case EngineCommand::Redo: field->redo(); break;
+    default: break;
     }
 }
 
@@ -67,7 +110,11 @@ int PageTools::QueryStatusWB(EngineCommand command)
 {
     if (command == EngineCommand::PageSetup)
         return CommandStatus::Supported | (m_printer->isPrinting() ? 0 : CommandStatus::Enabled);
-    return m_engine.QueryStatusWB(command);
+    const int status = m_engine.QueryStatusWB(command);
+    // One print at a time: the engine paints into one printer.
+    if ((command == EngineCommand::Print || command == EngineCommand::PrintPreview) && m_printer->isPrinting())
+        return status & ~CommandStatus::Enabled;
+    return status;
 }
 
 void PageTools::showFindDialog()

@@ -12,11 +12,12 @@ class FindDialog;
 class HtmlEngine;
 class PagePrinter;
 class PagePropertiesDialog;
+class QLineEdit;
 class QPrinter;
 class QWidget;
 
 // The engine commands as the window's menus give them: the edit commands go
-// to the engine as they are, while printing, page setup, properties, find and
+// to the text field being edited or to the page, while printing, page setup, properties, find and
 // page source open their dialogs over the window. The dialogs belong to the
 // window; the find and properties dialogs are kept between uses.
 class PageTools final : public QObject {
@@ -25,7 +26,8 @@ class PageTools final : public QObject {
 public:
     // Prints on printer until the person picks another; without one, on the
     // default printer. Tests pass a printer that writes a PDF file.
-    PageTools(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrinter> printer = nullptr);
+    PageTools(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrinter> printer);
+    PageTools(HtmlEngine &engine, QWidget *window);
     ~PageTools() override;
 
     // Print, PromptUser      the print dialog, then prints; cancelling does nothing
@@ -34,7 +36,8 @@ public:
     // PrintPreview           the print preview dialog
     // PageSetup              the page setup dialog; later prints keep its settings
     // Properties             the page properties dialog, once the page has answered
-    // the edit commands      handed to the engine
+    // the edit commands      to the window's text field that has the focus,
+    //                        or else to the page; a refusal is dropped
     // Printing and properties need a page: without one, printing throws and
     // properties does nothing. While a print is under way the printing
     // commands throw.
@@ -54,6 +57,8 @@ signals:
 
 private:
     void showProperties();
+    void edit(EngineCommand command, ExecOption option);
+    QLineEdit *focusedTextField() const;
 
     HtmlEngine &m_engine;
     QPointer<QWidget> m_window;

@@ -24,7 +24,7 @@ Answer Ask(Answer safe, QWidget *parent, const Arguments &...arguments)
 
 std::optional<Credentials> DialogPrompts::askSignIn(QWidget *parent, const SignInRequest &request)
 {
-    return AskSignIn(parent, request);
+    return Ask<SignInDialog>(std::optional<Credentials>(), parent, request);
 }
 
 CertificateAnswer DialogPrompts::askCertificate(

@@ -1,6 +1,7 @@
 #include "prompts/PageDialog.h"
 
 #include "common/DisplayText.h"
+#include "prompts/QuestionParts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -31,11 +32,7 @@ PageDialog::PageDialog(const PageDialogRequest &request, QWidget *parent)
     // Not modal: the window's close box and File, Exit must stay in reach.
     setModal(false);
 
-    auto *message = new QLabel(DisplayText::shortened(request.message));
-    message->setObjectName(QStringLiteral("message"));
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel *message = PageTextLabel(DisplayText::shortened(request.message), QStringLiteral("message"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(message);

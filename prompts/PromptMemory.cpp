@@ -77,9 +77,3 @@ void PromptMemory::rememberPermission(const QUrl &origin, QWebEnginePage::Featur
 {
     m_permissions.insert(PermissionKey(origin, feature), answer);
 }
-
-void PromptMemory::clear()
-{
-    m_certificates.clear();
-    m_permissions.clear();
-}

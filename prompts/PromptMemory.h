@@ -32,9 +32,6 @@ public:
     std::optional<PermissionAnswer> permission(const QUrl &origin, QWebEnginePage::Feature feature) const;
     void rememberPermission(const QUrl &origin, QWebEnginePage::Feature feature, PermissionAnswer answer);
 
-    // Forgets everything, as the end of the program would.
-    void clear();
-
 private:
     QSet<QString> m_certificates;
     QHash<QString, PermissionAnswer> m_permissions;

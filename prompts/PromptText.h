@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DisplayText.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWebEngineCertificateError>
@@ -10,17 +12,14 @@
 // ShownPageText or ShownAddress before it reaches a dialog, and is shown as
 // plain text there.
 
-// How much of any page-supplied text a question shows.
-inline constexpr qsizetype MaxShownPageText = 2000;
-
 // text on one line (control characters and line breaks become spaces), cut
 // to at most limit characters, the last of them "…" when cut.
-QString ShownPageText(const QString &text, qsizetype limit = MaxShownPageText);
+QString ShownPageText(const QString &text, qsizetype limit = DisplayText::MaxLength);
 
 // The address as the person should see it before handing it over: no
 // password, cut in the middle ("…") when longer than limit, so that both its
 // start and its end show.
-QString ShownAddress(const QUrl &url, qsizetype limit = MaxShownPageText);
+QString ShownAddress(const QUrl &url, qsizetype limit = DisplayText::MaxLength);
 
 // The site's name for a question: its host, with the port when the address
 // gives one; the address itself when there is no host (a file, for one).

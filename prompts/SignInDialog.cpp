@@ -66,20 +66,9 @@ SignInDialog::SignInDialog(const SignInRequest &request, QWidget *parent)
     (request.user.isEmpty() ? m_user : m_password)->setFocus();
 }
 
-Credentials SignInDialog::credentials() const
+std::optional<Credentials> SignInDialog::answer() const
 {
-    return {m_user->text(), m_password->text()};
-}
-
-std::optional<Credentials> AskSignIn(QWidget *parent, const SignInRequest &request)
-{
-    // The window may close while the question is open; the dialog then goes
-    // with it and the answer is the safe one.
-    QPointer<SignInDialog> dialog = new SignInDialog(request, parent);
-    const bool signIn = dialog->exec() == QDialog::Accepted && dialog;
-    std::optional<Credentials> answer;
-    if (signIn)
-        answer = dialog->credentials();
-    delete dialog;
-    return answer;
+    if (result() != QDialog::Accepted)
+        return std::nullopt;
+    return Credentials{m_user->text(), m_password->text()};
 }

@@ -16,15 +16,11 @@ class SignInDialog final : public QDialog {
 public:
     explicit SignInDialog(const SignInRequest &request, QWidget *parent = nullptr);
 
-    // What was typed; meaningful once the dialog was accepted.
-    Credentials credentials() const;
+    // What was typed, once the dialog was accepted; nothing otherwise.
+    std::optional<Credentials> answer() const;
 
 private:
     QLineEdit *m_user;
     QLineEdit *m_password;
 };
 
-// Shows the dialog modal to parent's window and waits for the answer: the
-// name and password, or nothing when the person cancelled or the dialog was
-// closed some other way.
-std::optional<Credentials> AskSignIn(QWidget *parent, const SignInRequest &request);

@@ -15,6 +15,9 @@ if [[ "${CI:-}" == "true" ]]; then
 fi
 "$root/scripts/build.sh" -DVANTREEL_BUILD_TESTS=ON -DVANTREEL_WARNINGS_AS_ERRORS=$werror
 status=0
+# Every process the tests start carries this mark, so that the run can tell
+# at its end whether a test left one of its browsers behind.
+export VANTREEL_TEST_RUN="$$-$(date +%s%N)"
 (cd "$build" && ctest --output-on-failure --timeout 600) || status=1
 
 # Chromium cannot run under AddressSanitizer in reasonable time, so the tests
@@ -31,4 +34,9 @@ cmake --build "$sanitize_build" --target vantreel_engineless_tests
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   ctest -LE engine --output-on-failure --timeout 600
 ) || status=1
+
+echo "== Processes left behind"
+if ! python3 "$root/scripts/left_behind.py" "$VANTREEL_TEST_RUN"; then
+  status=1
+fi
 exit $status

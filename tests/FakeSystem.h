@@ -27,7 +27,12 @@ public:
     {
         started.push_back({absolutePath, arguments});
     }
-    void openUrl(const QUrl &url) override { opened << url; }
+    void openUrl(const QUrl &url, Failed failed) override
+    {
+        opened << url;
+        if (!openFails.isEmpty() && failed)
+            failed(openFails);
+    }
     void searchFolder(const QString &folder) override { searched << folder; }
 
     struct Start {
@@ -36,5 +41,7 @@ public:
     };
     std::vector<Start> started;
     QList<QUrl> opened;
+    // Set: every address fails to open with this message.
+    QString openFails;
     QStringList searched;
 };

@@ -468,18 +468,18 @@ void EngineCommandsTest::editCommandsUseTheClipboard()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
 
-    tools->ExecWB(EngineCommand::SelectAll, ExecOption::DoDefault);
-    tools->ExecWB(EngineCommand::Copy, ExecOption::DoDefault);
+    tools->ExecWB(EngineCommand::SelectAll, ExecOption::PromptUser);
+    tools->ExecWB(EngineCommand::Copy, ExecOption::PromptUser);
     QTRY_VERIFY_WITH_TIMEOUT(clipboard->text().contains(QStringLiteral("Words to copy")), 10000);
 
     evaluate(QStringLiteral("document.getElementById('box').focus()"));
     clipboard->setText(QStringLiteral("pasted text"));
-    tools->ExecWB(EngineCommand::Paste, ExecOption::DoDefault);
+    tools->ExecWB(EngineCommand::Paste, ExecOption::PromptUser);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.getElementById('box').value")).toString(),
         QStringLiteral("pasted text"), 10000);
 
     evaluate(QStringLiteral("document.getElementById('box').select()"));
-    tools->ExecWB(EngineCommand::Delete, ExecOption::DoDefault);
+    tools->ExecWB(EngineCommand::Delete, ExecOption::PromptUser);
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(QStringLiteral("document.getElementById('box').value")).toString(), QString(), 10000);
 
@@ -487,7 +487,7 @@ void EngineCommandsTest::editCommandsUseTheClipboard()
     // the Delete key does; Backspace would take the one before.
     evaluate(QStringLiteral("const box = document.getElementById('box'); box.value = 'abcdef';"
                             " box.focus(); box.setSelectionRange(2, 2);"));
-    tools->ExecWB(EngineCommand::Delete, ExecOption::DoDefault);
+    tools->ExecWB(EngineCommand::Delete, ExecOption::PromptUser);
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(QStringLiteral("document.getElementById('box').value")).toString(), QStringLiteral("abdef"), 10000);
 }

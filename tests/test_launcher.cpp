@@ -3,6 +3,8 @@
 #include "common/VantreelError.h"
 #include "desktop/LinuxDesktopLauncher.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -332,7 +334,22 @@ TEST_F(Launcher, OpenUrlGoesToTheDesktop)
 TEST_F(Launcher, AddressNoProgramTakesIsAnError)
 {
     LinuxDesktopLauncher launcher;
-    EXPECT_THROW(launcher.openUrl(QUrl(QStringLiteral("vantreel-no-such-program:x"))), VantreelError);
+    // The desktop's answer comes through the event loop.
+    int argc = 1;
+    char name[] = "test_launcher";
+    char *argv[] = {name, nullptr};
+    std::optional<QCoreApplication> application;
+    if (!QCoreApplication::instance())
+        application.emplace(argc, argv);
+    std::optional<QString> failure;
+    launcher.openUrl(QUrl(QStringLiteral("vantreel-no-such-program:x")), [&](const QString &message) { failure = message; });
+    // The desktop is asked without waiting for it: the answer comes later.
+    EXPECT_FALSE(failure);
+    QDeadlineTimer deadline(10000);
+    while (!failure && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, QStringLiteral("No program on this computer opens \"vantreel-no-such-program:\" addresses"));
 }
 
 TEST(FolderSearchArguments, EmptyFolderGivesNoArguments)

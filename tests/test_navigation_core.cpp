@@ -61,7 +61,7 @@ struct Case {
     bool promote = false;
 };
 
-const QString Prefix = QString::fromLatin1(NavigationCore::CaptionPrefix);
+const QString Prefix = QStringLiteral("Vantreel - Page address: ");
 
 TEST(NavigationCore, EventSequences)
 {

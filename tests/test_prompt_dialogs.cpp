@@ -1,6 +1,7 @@
 #include "DialogDriver.h"
 #include "TestApplication.h"
 
+#include "common/DisplayText.h"
 #include "prompts/CertificateQuestion.h"
 #include "prompts/DialogPrompts.h"
 #include "prompts/ExternalLinkQuestion.h"
@@ -93,7 +94,7 @@ void PromptDialogsTest::signInShowsPageTextPlainAndMasksThePassword()
     QVERIFY2(host->text().contains(QStringLiteral("site.test:8443")), qPrintable(host->text()));
     QCOMPARE(shownRealm->textFormat(), Qt::PlainText);
     QVERIFY(shownRealm->text().contains(QStringLiteral("<b>Staff</b> <img src=x>")));
-    QVERIFY(shownRealm->text().size() < 2100);
+    QVERIFY(shownRealm->text().size() < DisplayText::MaxLength + 200);
     QCOMPARE(server.findChild<QLineEdit *>(QStringLiteral("password"))->echoMode(), QLineEdit::Password);
     QVERIFY(server.findChild<QPushButton *>(QStringLiteral("ok"))->isDefault());
 
@@ -224,7 +225,7 @@ void PromptDialogsTest::hugeAddressStaysInsideTheScreen()
     QVERIFY(box);
     QVERIFY(box->toPlainText().startsWith(QStringLiteral("foo:aaa")));
     QVERIFY(box->toPlainText().endsWith(QStringLiteral("TAIL")));
-    QVERIFY(box->toPlainText().size() <= 2000);
+    QVERIFY(box->toPlainText().size() <= DisplayText::MaxLength);
     QVERIFY(box->isReadOnly());
     QVERIFY2(question.width() <= question.screen()->availableGeometry().width(),
         qPrintable(QString::number(question.width())));

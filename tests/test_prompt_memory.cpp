@@ -49,13 +49,3 @@ TEST(PromptMemory, PermissionAnswerHoldsForThatOriginAndFeature)
     memory.rememberPermission(origin, QWebEnginePage::Geolocation, PermissionAnswer::Deny);
     EXPECT_EQ(memory.permission(origin, QWebEnginePage::Geolocation), PermissionAnswer::Deny);
 }
-
-TEST(PromptMemory, ClearForgetsEverything)
-{
-    PromptMemory memory;
-    memory.allowCertificate(Url("https://site.test/"), "c");
-    memory.rememberPermission(Url("https://site.test/"), QWebEnginePage::MouseLock, PermissionAnswer::Allow);
-    memory.clear();
-    EXPECT_FALSE(memory.certificateAllowed(Url("https://site.test/"), "c"));
-    EXPECT_EQ(memory.permission(Url("https://site.test/"), QWebEnginePage::MouseLock), std::nullopt);
-}

@@ -1,9 +1,11 @@
 #include "DialogDriver.h"
+#include "FakePrompts.h"
 #include "LoopbackServer.h"
 #include "TestApplication.h"
 #include "TlsLoopbackServer.h"
 
 #include "prompts/DialogPrompts.h"
+#include "prompts/PageQuestions.h"
 #include "prompts/PromptMemory.h"
 
 #include <QAuthenticator>
@@ -13,8 +15,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-// The test servers the questions need, met by a plain engine view: a page over
-// HTTPS with a certificate made for the test, and a page behind sign-in.
+// The questions a page asks, answered by the window's own PageQuestions over a
+// plain engine view, against the test servers they need: a page over HTTPS
+// with a certificate made for the test, and a page behind sign-in.
 class PromptServersTest final : public QObject {
     Q_OBJECT
 
@@ -61,35 +64,30 @@ void PromptServersTest::selfSignedPageRaisesCertificateErrorAndLoadsOnlyWhenAcce
     tls.page(QStringLiteral("/"), "<html><body>secure page</body></html>");
     QCOMPARE(tls.url(QStringLiteral("/")).scheme(), QStringLiteral("https"));
 
-    bool accept = false;
-    QList<QWebEngineCertificateError::Type> problems;
+    FakePrompts prompts;
     PromptMemory memory;
+    PageQuestions questions(prompts, memory, view.get());
+    QList<QWebEngineCertificateError::Type> problems;
     connect(view->page(), &QWebEnginePage::certificateError, this, [&](QWebEngineCertificateError error) {
         problems << error.type();
         QVERIFY(error.isOverridable());
         QCOMPARE(error.url().host(), QStringLiteral("127.0.0.1"));
-        // The engine's chain starts with the server's own certificate.
-        memory.allowCertificate(error);
-        // Answered after the engine's call has returned, as a question
-        // shown to the person would be.
-        error.defer();
-        QTimer::singleShot(0, this, [error, accept]() mutable {
-            if (accept)
-                error.acceptCertificate();
-            else
-                error.rejectCertificate();
-        });
+        questions.certificate(error, {});
     });
 
     QVERIFY(!load(tls.url(QStringLiteral("/"))));
     QCOMPARE(problems, QList{QWebEngineCertificateError::CertificateAuthorityInvalid});
     QVERIFY(tls.handshakes >= 1);
     QVERIFY2(!tls.requests.contains(QStringLiteral("/")), qPrintable(tls.requests.join(' ')));
-    QVERIFY(memory.certificateAllowed(tls.url(QStringLiteral("/other")), tls.certificate().toDer()));
+    QCOMPARE(prompts.certificates.size(), std::size_t(1));
+    QVERIFY(!memory.certificateAllowed(tls.url(QStringLiteral("/other")), tls.certificate().toDer()));
 
-    accept = true;
+    prompts.certificateAnswer = CertificateAnswer::Continue;
     QVERIFY(load(tls.url(QStringLiteral("/"))));
     QCOMPARE(problems.size(), 2);
+    QCOMPARE(prompts.certificates.size(), std::size_t(2));
+    // Kept for the run, for that host and that certificate.
+    QVERIFY(memory.certificateAllowed(tls.url(QStringLiteral("/other")), tls.certificate().toDer()));
     QCOMPARE(tls.requests.count(QStringLiteral("/")), 1);
     QVERIFY(pageText().contains(QStringLiteral("secure page")));
 
@@ -105,12 +103,13 @@ void PromptServersTest::signInPageAsksOnceAndGetsTheTypedCredentials()
     server.signInPage(QStringLiteral("/staff"), QStringLiteral("Staff area"), QStringLiteral("ann"),
         QStringLiteral("pa55 wörd"), "<html><body>inside</body></html>");
     DialogPrompts prompts;
+    PromptMemory memory;
+    PageQuestions questions(prompts, memory, view.get());
     int asked = 0;
     connect(view->page(), &QWebEnginePage::authenticationRequired, this,
         [&](const QUrl &url, QAuthenticator *authenticator) {
             ++asked;
-            AnswerAuthentication(
-                authenticator, prompts.askSignIn(view.get(), {SignInTarget::Server, url, authenticator->realm()}));
+            questions.signIn(url, authenticator, {});
         });
     QString shownRealm;
     auto shown = WhenDialogShows(QStringLiteral("signInDialog"), [&](QDialog &dialog) {
@@ -139,6 +138,8 @@ void PromptServersTest::cancelledSignInShowsTheServersRefusal()
     server.signInPage(QStringLiteral("/staff"), QStringLiteral("Staff area"), QStringLiteral("ann"),
         QStringLiteral("pw"), "<html><body>inside</body></html>", "<html><body>no entry without a name</body></html>");
     DialogPrompts prompts;
+    PromptMemory memory;
+    PageQuestions questions(prompts, memory, view.get());
     int asked = 0;
     connect(view->page(), &QWebEnginePage::authenticationRequired, this,
         [&](const QUrl &url, QAuthenticator *authenticator) {
@@ -146,8 +147,7 @@ void PromptServersTest::cancelledSignInShowsTheServersRefusal()
             // the count shows it without a second dialog to answer.
             if (++asked > 1)
                 return;
-            AnswerAuthentication(
-                authenticator, prompts.askSignIn(view.get(), {SignInTarget::Server, url, authenticator->realm()}));
+            questions.signIn(url, authenticator, {});
         });
     auto shown = ClickWhenShown(QStringLiteral("signInDialog"), QStringLiteral("cancel"));
 
@@ -174,16 +174,18 @@ void PromptServersTest::permissionAnswersReachThePage()
         </script></body></html>)");
     QVERIFY(load(server.url(QStringLiteral("/ask"))));
 
-    QList<QWebEnginePage::Feature> asked;
-    QWebEnginePage::PermissionPolicy answer = QWebEnginePage::PermissionDeniedByUser;
+    FakePrompts prompts;
+    PromptMemory memory;
+    // The page asks from a script of the test's; here that counts as the
+    // person's click.
+    PageQuestions questions(prompts, memory, view.get(), [] { return true; });
     connect(view->page(), &QWebEnginePage::featurePermissionRequested, this,
         [&](const QUrl &origin, QWebEnginePage::Feature feature) {
-            asked << feature;
             QCOMPARE(origin.host(), QStringLiteral("127.0.0.1"));
-            // Answered after the engine's call has returned, as a question
-            // shown to the person would be.
-            QTimer::singleShot(0, this,
-                [this, origin, feature, answer] { view->page()->setFeaturePermission(origin, feature, answer); });
+            questions.permission(origin, feature, [this, origin, feature](bool granted) {
+                view->page()->setFeaturePermission(origin, feature,
+                    granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+            });
         });
     const auto titleAfter = [&](const QString &script) {
         view->page()->runJavaScript(script);
@@ -202,10 +204,17 @@ void PromptServersTest::permissionAnswersReachThePage()
     // Error code 1: PERMISSION_DENIED.
     QCOMPARE(titleAfter(QStringLiteral("ask('location')")), QStringLiteral("location refused 1"));
     QCOMPARE(titleAfter(QStringLiteral("ask('notifications')")), QStringLiteral("notifications denied"));
-    QCOMPARE(asked, (QList{QWebEnginePage::Geolocation, QWebEnginePage::Notifications}));
+    QCOMPARE(prompts.permissions.size(), std::size_t(2));
+    QCOMPARE(prompts.permissions[0].feature, QWebEnginePage::Geolocation);
+    QCOMPARE(prompts.permissions[1].feature, QWebEnginePage::Notifications);
+    // Denied for the run: asked again, the page hears the same without a box.
+    QCOMPARE(titleAfter(QStringLiteral("ask('notifications')")), QStringLiteral("notifications denied"));
+    QCOMPARE(prompts.permissions.size(), std::size_t(2));
 
+    // A new run's memory, and the person allows.
+    memory = PromptMemory();
     load(server.url(QStringLiteral("/ask")));
-    answer = QWebEnginePage::PermissionGrantedByUser;
+    prompts.permissionAnswer = PermissionAnswer::Allow;
     // Allowed, the page gets past the permission; with no position source
     // on the machine it then hears POSITION_UNAVAILABLE (2).
     const QString located = titleAfter(QStringLiteral("ask('location')"));

@@ -83,11 +83,11 @@ TEST(ShownPageText, KeepsOneLineAndCutsLongText)
     EXPECT_EQ(ShownPageText(QStringLiteral("short")), QStringLiteral("short"));
     EXPECT_EQ(ShownPageText(QStringLiteral("a\nb\r\tc\u2028d")), QStringLiteral("a b  c d"));
 
-    const QString long3000(3000, QLatin1Char('x'));
-    const QString shown = ShownPageText(long3000);
-    EXPECT_EQ(shown.size(), MaxShownPageText);
+    const QString tooLong(DisplayText::MaxLength + 1000, QLatin1Char('x'));
+    const QString shown = ShownPageText(tooLong);
+    EXPECT_EQ(shown.size(), DisplayText::MaxLength);
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
-    EXPECT_EQ(ShownPageText(QString(MaxShownPageText, QLatin1Char('y'))).size(), MaxShownPageText);
+    EXPECT_EQ(ShownPageText(QString(DisplayText::MaxLength, QLatin1Char('y'))).size(), DisplayText::MaxLength);
 
     // A cut never splits a character made of two UTF-16 units.
     const QString emoji = QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600\U0001F600");
@@ -103,7 +103,7 @@ TEST(ShownAddress, HidesThePasswordAndKeepsBothEndsOfAHugeAddress)
 
     const QUrl huge(QStringLiteral("foo:start") + QString(10000, QLatin1Char('m')) + QStringLiteral("theend"));
     const QString cut = ShownAddress(huge);
-    EXPECT_LE(cut.size(), MaxShownPageText);
+    EXPECT_LE(cut.size(), DisplayText::MaxLength);
     EXPECT_TRUE(cut.startsWith(QStringLiteral("foo:start")));
     EXPECT_TRUE(cut.endsWith(QStringLiteral("theend")));
     EXPECT_TRUE(cut.contains(QChar(0x2026)));

@@ -82,7 +82,7 @@ void WebRequestsTest::init()
     profile = std::make_unique<EngineProfile>(EngineProfile::Kind::Private);
     launcher.opened.clear();
     prompts = FakePrompts();
-    memory.clear();
+    memory = PromptMemory();
     MainServices services{voice, connection, system, launcher};
     services.prompts = &prompts;
     services.promptMemory = &memory;

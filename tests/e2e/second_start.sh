@@ -8,8 +8,17 @@ export ALSA_CONFIG_PATH=$2
 work=$(mktemp -d)
 first=""
 server=""
+# The first browser runs in a process group of its own, with its engine
+# processes: ending the group ends them all.
 cleanup() {
-  [[ -n "$first" ]] && kill "$first" 2>/dev/null || true
+  if [[ -n "$first" ]]; then
+    kill -- "-$first" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      kill -0 -- "-$first" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL -- "-$first" 2>/dev/null || true
+  fi
   [[ -n "$server" ]] && kill "$server" 2>/dev/null || true
   [[ -n "${KEEP:-}" ]] || rm -rf "$work"
 }
@@ -22,6 +31,8 @@ runtime=$work/runtime
 mkdir -p "$work/home" "$runtime" "$work/site"
 chmod 700 "$runtime"
 browser() { HOME=$work/home XDG_RUNTIME_DIR=$runtime "$vantreel" "$@"; }
+# setsid execs the program in place: $! is the browser, leader of its group.
+first_browser() { setsid env HOME="$work/home" XDG_RUNTIME_DIR="$runtime" "$vantreel" "$@"; }
 for page in a b; do
   echo "<html><head><title>$page</title></head><body>$page</body></html>" >"$work/site/$page.html"
 done
@@ -43,7 +54,7 @@ wait_for() {
   return 1
 }
 
-browser "http://127.0.0.1:$port/a.html" >"$work/first.log" 2>&1 &
+first_browser "http://127.0.0.1:$port/a.html" >"$work/first.log" 2>&1 &
 first=$!
 wait_for a.html
 

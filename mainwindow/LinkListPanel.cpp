@@ -1,0 +1,88 @@
+#include "mainwindow/LinkListPanel.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+bool isScriptAddress(const QString &address)
+{
+    return address.trimmed().startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
+}
+} // namespace
+
+LinkListPanel::LinkListPanel(QWidget *panel, QListWidget *list, QObject *parent)
+    : QObject(parent)
+    , m_panel(panel)
+    , m_list(list)
+    , m_fill(new QTimer(this))
+{
+    m_fill->setSingleShot(true);
+    m_fill->setInterval(0);
+    connect(m_fill, &QTimer::timeout, this, &LinkListPanel::addSlice);
+}
+
+std::function<void(QStringList)> LinkListPanel::request()
+{
+    return [self = QPointer(this), request = ++m_request](QStringList targets) {
+        if (self && self->m_request == request)
+            self->showLinks(std::move(targets));
+    };
+}
+
+void LinkListPanel::show()
+{
+    m_panel->show();
+    m_panel->raise();
+}
+
+void LinkListPanel::hide()
+{
+    m_panel->hide();
+}
+
+void LinkListPanel::pageLeft()
+{
+    // Its entries, script addresses among them, must not act on the next page.
+    ++m_request;
+    clear();
+    hide();
+}
+
+std::optional<QString> LinkListPanel::chosen() const
+{
+    const QListWidgetItem *item = m_list->currentItem();
+    if (!item || !item->isSelected() || isScriptAddress(item->text()))
+        return std::nullopt;
+    return item->text();
+}
+
+bool LinkListPanel::filling() const
+{
+    return !m_rows.isEmpty();
+}
+
+void LinkListPanel::showLinks(QStringList targets)
+{
+    // The panel lists the latest answer's links only.
+    clear();
+    m_rows = std::move(targets);
+    addSlice();
+}
+
+void LinkListPanel::addSlice()
+{
+    // The rows shown so far are the list's own count.
+    const qsizetype shown = m_list->count();
+    m_list->addItems(m_rows.mid(shown, Slice));
+    if (shown + Slice < m_rows.size())
+        m_fill->start();
+    else
+        m_rows.clear();
+}
+
+void LinkListPanel::clear()
+{
+    m_fill->stop();
+    m_rows.clear();
+    m_list->clear();
+}

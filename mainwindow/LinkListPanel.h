@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QListWidget;
+class QTimer;
+class QWidget;
+
+// The list of every link on the page, over the page: asked for, filled in
+// slices of rows a turn of the event loop apart (a page of 100,000 links does
+// not hold the window meanwhile), emptied and hidden once its page is left.
+//
+// Each request is numbered; a page being left moves the number on, so an
+// answer about the page left, still to come, is dropped. Rows are the page's
+// own link targets; a script address among them is listed but never opened:
+// it would run in whatever page is on screen by then.
+class LinkListPanel final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype Slice = 5000;
+
+    // panel holds list; both belong to the window.
+    LinkListPanel(QWidget *panel, QListWidget *list, QObject *parent = nullptr);
+
+    // A new request: the function to hand the engine, which fills the list
+    // with its answer unless a newer request or a page left came first.
+    std::function<void(QStringList targets)> request();
+    // Shows the panel over the page, with whatever it holds so far.
+    void show();
+    void hide();
+    // The page the links belong to is being left.
+    void pageLeft();
+
+    // The address of the selected row to open, or nothing for no selection or
+    // a script address.
+    std::optional<QString> chosen() const;
+    // Whether rows are still to be added.
+    bool filling() const;
+
+private:
+    void showLinks(QStringList targets);
+    void addSlice();
+    void clear();
+
+    QWidget *m_panel;
+    QListWidget *m_list;
+    QTimer *m_fill;
+    QStringList m_rows;
+    quint64 m_request = 0;
+};
