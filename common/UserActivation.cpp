@@ -34,9 +34,7 @@ bool UserActivation::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-        record();
-        break;
+    case QEvent::TouchBegin: record(); break;
     case QEvent::KeyPress: {
         // A modifier alone, or a key the system repeats, is no new act.
         const auto *key = static_cast<QKeyEvent *>(event);

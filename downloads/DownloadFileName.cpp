@@ -91,8 +91,8 @@ std::u32string Shortened(const std::u32string &name)
     if (Utf8Bytes(name) <= DownloadFileName::MaxBytes)
         return name;
     const auto dot = name.rfind(U'.');
-    const qsizetype extensionBytes = dot != std::u32string::npos && dot > 0
-            && qsizetype(name.size() - dot) <= MaxExtensionLength + 1
+    const qsizetype extensionBytes
+        = dot != std::u32string::npos && dot > 0 && qsizetype(name.size() - dot) <= MaxExtensionLength + 1
         ? Utf8Bytes(name.substr(dot))
         : 0;
     const qsizetype tailBudget = std::max(extensionBytes, TailBytes);

@@ -141,10 +141,14 @@ QString DownloadManager::quitQuestion(int running)
 void DownloadManager::askWithAllowBox(QWidget *parent, const QString &host, std::function<void(bool)> answer)
 {
     // Not exec(): the page's other downloads come in while the box is up.
-    auto *box = new QMessageBox(QMessageBox::Question, Text::Downloads, allowQuestion(host), QMessageBox::NoButton, parent);
+    auto *box
+        = new QMessageBox(QMessageBox::Question, Text::Downloads, allowQuestion(host), QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("allowDownloadsQuestion"));
     box->setTextFormat(Qt::PlainText);
     QPushButton *allow = box->addButton(Text::Allow, QMessageBox::AcceptRole);
     QPushButton *deny = box->addButton(Text::Deny, QMessageBox::RejectRole);
+    allow->setObjectName(QStringLiteral("allow"));
+    deny->setObjectName(QStringLiteral("deny"));
     box->setDefaultButton(deny);
     box->setEscapeButton(deny);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -156,11 +160,17 @@ void DownloadManager::askWithAllowBox(QWidget *parent, const QString &host, std:
 
 bool DownloadManager::askWithQuitBox(QWidget *parent, const QString &question)
 {
-    return QMessageBox::question(parent, Text::Downloads, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, Text::Downloads, question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("quitWithDownloadsQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("yes"));
+    box.button(QMessageBox::No)->setObjectName(QStringLiteral("no"));
+    return box.exec() == QMessageBox::Yes;
 }
 
-void DownloadManager::offer(QWebEngineDownloadRequest *download, QWidget *window, const RecentActivation &recentActivation)
+void DownloadManager::offer(
+    QWebEngineDownloadRequest *download, QWidget *window, const RecentActivation &recentActivation)
 {
     if (!download)
         return;
@@ -349,6 +359,8 @@ void DownloadManager::watch(Transfer &transfer, QWebEngineDownloadRequest *downl
         [this, &transfer](QWebEngineDownloadRequest::DownloadState state) {
             if (state == QWebEngineDownloadRequest::DownloadCancelled)
                 removePartialFile(transfer);
+            else if (state == QWebEngineDownloadRequest::DownloadInProgress)
+                transfer.resuming = false; // the engine went on with this request
         });
     // An interrupted download the engine gave up on is finished; until then
     // its partial file is kept for Retry to continue.

@@ -248,8 +248,8 @@ void DownloadRow::update()
         m_checkedSafeToOpen = true;
         m_safeToOpen = IsSafeToOpen(m_path);
     }
-    const bool stopped
-        = state == QWebEngineDownloadRequest::DownloadCancelled || state == QWebEngineDownloadRequest::DownloadInterrupted;
+    const bool stopped = state == QWebEngineDownloadRequest::DownloadCancelled
+        || state == QWebEngineDownloadRequest::DownloadInterrupted;
     // An interrupted download the engine can still continue keeps its partial file until it is cancelled.
     const bool resumable = state == QWebEngineDownloadRequest::DownloadInterrupted && !m_download->isFinished();
     m_progress->setEnabled(running || finished);

@@ -10,27 +10,24 @@ namespace {
 // Lower case, without the dot.
 const QSet<QString> &RunnableExtensions()
 {
-    static const QSet<QString> extensions = {
-        // Desktop entries and Linux programs, packages and installers
-        QStringLiteral("desktop"), QStringLiteral("directory"), QStringLiteral("run"), QStringLiteral("bin"),
-        QStringLiteral("elf"), QStringLiteral("out"), QStringLiteral("so"), QStringLiteral("appimage"),
-        QStringLiteral("deb"), QStringLiteral("rpm"), QStringLiteral("snap"), QStringLiteral("flatpak"),
-        QStringLiteral("flatpakref"), QStringLiteral("flatpakrepo"), QStringLiteral("apk"),
-        // Scripts
-        QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("zsh"), QStringLiteral("ksh"),
-        QStringLiteral("csh"), QStringLiteral("tcsh"), QStringLiteral("fish"), QStringLiteral("command"),
-        QStringLiteral("py"), QStringLiteral("pyc"), QStringLiteral("pyo"), QStringLiteral("pyw"),
-        QStringLiteral("pyz"), QStringLiteral("pl"), QStringLiteral("pm"), QStringLiteral("rb"),
-        QStringLiteral("php"), QStringLiteral("lua"), QStringLiteral("tcl"), QStringLiteral("awk"),
-        QStringLiteral("js"), QStringLiteral("mjs"), QStringLiteral("cjs"), QStringLiteral("jse"),
-        QStringLiteral("jar"), QStringLiteral("jnlp"),
-        // Windows programs and scripts, which Wine or Mono may run
-        QStringLiteral("exe"), QStringLiteral("msi"), QStringLiteral("msp"), QStringLiteral("com"),
-        QStringLiteral("scr"), QStringLiteral("pif"), QStringLiteral("bat"), QStringLiteral("cmd"),
-        QStringLiteral("ps1"), QStringLiteral("psm1"), QStringLiteral("vbs"), QStringLiteral("vbe"),
-        QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("hta"), QStringLiteral("lnk"),
-        QStringLiteral("reg"), QStringLiteral("cpl"), QStringLiteral("dll"),
-    };
+    static const QSet<QString> extensions = [] {
+        const QString groups[] = {
+            // Desktop entries and Linux programs, packages and installers
+            QStringLiteral("desktop directory run bin elf out so appimage deb rpm snap flatpak flatpakref "
+                           "flatpakrepo apk"),
+            // Scripts
+            QStringLiteral("sh bash zsh ksh csh tcsh fish command py pyc pyo pyw pyz pl pm rb php lua tcl awk "
+                           "js mjs cjs jse jar jnlp"),
+            // Windows programs and scripts, which Wine or Mono may run
+            QStringLiteral("exe msi msp com scr pif bat cmd ps1 psm1 vbs vbe wsf wsh hta lnk reg cpl dll"),
+        };
+        QSet<QString> all;
+        for (const QString &group : groups) {
+            for (const QString &extension : group.split(QLatin1Char(' ')))
+                all.insert(extension);
+        }
+        return all;
+    }();
     return extensions;
 }
 
@@ -64,7 +61,10 @@ bool StartsAsProgram(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return true; // unreadable now: no telling what it is
     const QByteArray start = file.read(4);
-    return start.startsWith("#!") || start == "\x7f" "ELF";
+    return start.startsWith("#!")
+        || start
+        == "\x7f"
+           "ELF";
 }
 
 } // namespace

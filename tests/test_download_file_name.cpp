@@ -45,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DownloadFileNameTable,
         NameCase{"leading dots would hide the file", u"...profile"_s, u"profile"_s},
         NameCase{"a dot behind an invisible character", u"\u200B.hidden"_s, u"hidden"_s},
         NameCase{"blank and dot edges", u" . notes.txt . "_s, u"notes.txt"_s},
-        NameCase{"dot dot", u".."_s, u"download"_s},
-        NameCase{"empty", QString(), u"download"_s},
+        NameCase{"dot dot", u".."_s, u"download"_s}, NameCase{"empty", QString(), u"download"_s},
         NameCase{"nothing visible", u"\u202E\u200B \u3000"_s, u"download"_s},
         NameCase{"only separators", u"/\\/"_s, u"download"_s},
         NameCase{"a lone surrogate shows as the replacement character", QString(QChar(0xD800)) + u"x.txt"_s,
@@ -66,9 +65,8 @@ TEST(DownloadFileName, LongNamesAreShortenedInTheMiddleKeepingTheExtension)
         {"ASCII", Repeated(u"a"_s, 400) + u"Z.desktop"_s, u"Z.desktop"_s},
         {"two-byte letters", Repeated(u"é"_s, 300) + u".pdf"_s, u".pdf"_s},
         {"characters outside the BMP", Repeated(u"\U0001F600"_s, 150) + u".sh"_s, u"\U0001F600.sh"_s},
-        {"a spoofed extension far from the end", u"photo.jpg"_s + Repeated(u" "_s, 1) + Repeated(u"x"_s, 300)
-                + u".exe"_s,
-            u"x.exe"_s},
+        {"a spoofed extension far from the end",
+            u"photo.jpg"_s + Repeated(u" "_s, 1) + Repeated(u"x"_s, 300) + u".exe"_s, u"x.exe"_s},
         {"a very long extension", u"a."_s + Repeated(u"b"_s, 400), Repeated(u"b"_s, 60)},
     };
     for (const LongCase &c : cases) {
@@ -99,8 +97,8 @@ TEST(DownloadFileName, NoDeceptiveCharacterSurvives)
 TEST(DownloadFileName, PathStaysInItsFolder)
 {
     const QString folder = u"/home/person/Downloads"_s;
-    for (const QString &name : {u"../../.ssh/authorized_keys"_s, u".."_s, u"/"_s, u"a/../../b"_s,
-             u"..\\..\\x"_s, u"\u202E../x"_s, u":x"_s, QString()}) {
+    for (const QString &name : {u"../../.ssh/authorized_keys"_s, u".."_s, u"/"_s, u"a/../../b"_s, u"..\\..\\x"_s,
+             u"\u202E../x"_s, u":x"_s, QString()}) {
         const QFileInfo path(DownloadFileName::pathIn(folder, name));
         EXPECT_EQ(path.absolutePath(), folder) << name.toStdString();
         EXPECT_FALSE(path.fileName().startsWith(QLatin1Char('.'))) << name.toStdString();

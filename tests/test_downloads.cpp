@@ -7,17 +7,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -106,10 +106,9 @@ private:
                                              : "";
         if (from > 0) {
             socket->write("HTTP/1.1 206 Partial Content\r\nContent-Type: application/octet-stream\r\n" + validators
-                + "Content-Disposition: " + disposition + "\r\nContent-Range: bytes " + QByteArray::number(from)
-                + '-' + QByteArray::number(body.size() - 1) + '/' + QByteArray::number(body.size())
-                + "\r\nContent-Length: " + QByteArray::number(body.size() - from) + "\r\nConnection: close\r\n\r\n"
-                + body.mid(from));
+                + "Content-Disposition: " + disposition + "\r\nContent-Range: bytes " + QByteArray::number(from) + '-'
+                + QByteArray::number(body.size() - 1) + '/' + QByteArray::number(body.size()) + "\r\nContent-Length: "
+                + QByteArray::number(body.size() - from) + "\r\nConnection: close\r\n\r\n" + body.mid(from));
             socket->disconnectFromHost();
             return;
         }
@@ -416,7 +415,8 @@ void DownloadsTest::cancelHalfwayLeavesNoPartialFile()
 
     QVERIFY(waitForStatus(QStringLiteral("Cancelled")));
     // What had come in, not nothing.
-    const auto size = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); };
+    const auto size
+        = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); };
     QCOMPARE(inRow<QProgressBar>("progress")->text(),
         QStringLiteral("%1 of %2").arg(size(received), size(server->body.size())));
     QVERIFY(!inRow<QPushButton>("retry")->isHidden());

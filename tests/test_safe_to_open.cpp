@@ -32,7 +32,10 @@ TEST(SafeToOpen, OnlyFilesTheDesktopShowsMayBeOpened)
         {"App.AppImage", "anything", false, false},
         {"archive.jar", "PK\x03\x04", false, false},
         {"run.ps1", "Write-Host hi", false, false},
-        {"no extension ELF", "\x7f" "ELF\x02\x01\x01", false, false},
+        {"no extension ELF",
+            "\x7f"
+            "ELF\x02\x01\x01",
+            false, false},
         {"no extension script", "#!/bin/sh\necho hi\n", false, false},
         {"readme", "plain words, but the executable bit is set\n", true, false},
     };
