@@ -10,8 +10,13 @@ UserActivation::UserActivation(QObject *parent)
 
 void UserActivation::watch(QWidget *widget)
 {
-    if (widget)
-        widget->installEventFilter(this);
+    if (!widget)
+        return;
+    // Installing twice would count each press twice; removing first keeps one.
+    widget->removeEventFilter(this);
+    widget->installEventFilter(this);
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        watch(child);
 }
 
 bool UserActivation::recent(qint64 msecs) const
@@ -32,6 +37,12 @@ void UserActivation::record()
 bool UserActivation::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ChildAdded:
+        // The engine makes the view's input child (its focus proxy) only once a page is shown.
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child());
+            child && watched->isWidgetType())
+            watch(child);
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin: record(); break;

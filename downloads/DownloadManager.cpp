@@ -153,8 +153,14 @@ void DownloadManager::askWithAllowBox(QWidget *parent, const QString &host, std:
     box->setEscapeButton(deny);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(box, &QMessageBox::finished, box,
-        [box, allow, answer = std::move(answer)] { answer(box->clickedButton() == allow); });
+    // Answers once: a box that goes with its window unanswered denies.
+    auto once = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    const auto give = [once](bool allowed) {
+        if (const auto answer = std::exchange(*once, {}))
+            answer(allowed);
+    };
+    QObject::connect(box, &QMessageBox::finished, box, [box, allow, give] { give(box->clickedButton() == allow); });
+    QObject::connect(box, &QObject::destroyed, [give] { give(false); });
     box->show();
 }
 

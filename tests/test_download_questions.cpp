@@ -42,7 +42,22 @@ private slots:
             &window, QStringLiteral("<b>example.com"), [&](bool allow) { answer = allow; });
         QVERIFY(WaitUntil([&] { return answer.has_value(); }, 10000));
         QCOMPARE(*answer, allowed);
+        // Once: the box going away afterwards adds no second answer.
+        answer.reset();
+        QTest::qWait(50);
+        QVERIFY(!answer.has_value());
         QCOMPARE(text, QStringLiteral("Allow <b>example.com to download files?"));
+    }
+
+    void allowQuestionClosedWithItsWindowDenies()
+    {
+        auto window = std::make_unique<QWidget>();
+        std::optional<bool> answer;
+        DownloadManager::askWithAllowBox(
+            window.get(), QStringLiteral("example.com"), [&](bool allow) { answer = allow; });
+        QVERIFY(!answer.has_value());
+        window.reset();
+        QCOMPARE(answer, std::optional<bool>(false));
     }
 
     void quitQuestionDefaultsToNo()

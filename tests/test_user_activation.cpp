@@ -37,6 +37,12 @@ private slots:
         QVERIFY(activation.recent(60000));
         QTest::qWait(30);
         QVERIFY(!activation.recent(10));
+
+        // The engine makes the view's input child after the view is watched.
+        activation.consume();
+        auto *later = new QWidget(&view);
+        QTest::mouseClick(later, Qt::LeftButton);
+        QVERIFY(activation.recent(60000));
     }
 };
 
