@@ -1,21 +1,35 @@
 #include "downloads/DownloadManager.h"
 
+#include "common/DisplayText.h"
+#include "downloads/DownloadFileName.h"
+#include "downloads/DownloadFolder.h"
 #include "downloads/DownloadRow.h"
 #include "downloads/DownloadsWindow.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 
 #include <algorithm>
 
 namespace {
 namespace Text {
 const auto SaveAs = QStringLiteral("Save As");
+const auto Downloads = QStringLiteral("Downloads");
+const auto AllowQuestion = QStringLiteral("Allow %1 to download files?");
+const auto Allow = QStringLiteral("Allow");
+const auto Deny = QStringLiteral("Deny");
+const auto QuitQuestionOne = QStringLiteral("1 download is in progress. Quit anyway?");
+const auto QuitQuestion = QStringLiteral("%1 downloads are in progress. Quit anyway?");
 } // namespace Text
 
 // The engine writes a download under the chosen name plus this suffix and
@@ -28,31 +42,84 @@ bool Running(const QWebEngineDownloadRequest *download)
 {
     return download && download->state() == QWebEngineDownloadRequest::DownloadInProgress;
 }
+
+// Interrupted, with its partial file kept, so that the engine can continue it.
+bool Resumable(const QWebEngineDownloadRequest *download)
+{
+    return download && download->state() == QWebEngineDownloadRequest::DownloadInterrupted && !download->isFinished();
+}
+
+// The host a download question names: the page's, or the download's own
+// when the page has none yet (a window whose first address was the file).
+QString ShownHost(const QWebEngineDownloadRequest &download)
+{
+    QUrl url = download.page() ? download.page()->url() : QUrl();
+    if (url.host().isEmpty())
+        url = download.url();
+    if (url.host().isEmpty())
+        return DisplayText::address(url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment));
+    return DisplayText::host(url.host(QUrl::FullyEncoded));
+}
 } // namespace
 
 struct DownloadManager::Transfer {
     // The engine numbers downloads per profile, and a request's parent is its profile.
     const QObject *profile = nullptr;
     quint32 id = 0;
+    QUrl url;
     QString path;
     // A partial file of this name that was there before is someone else's.
     bool partialFileExisted = false;
+    // Retry resumed the download: the engine may raise it again as a new request.
+    bool resuming = false;
+    // Retry started the download again: the next request for url is this one.
+    bool retrying = false;
     QPointer<QWebEngineDownloadRequest> download;
     QPointer<DownloadRow> row;
+    // For Retry: the page that asked, or one of our own once that has gone.
+    QPointer<QWebEnginePage> page;
+    std::unique_ptr<QWebEnginePage> ownPage;
 };
 
-DownloadManager::DownloadManager(AskForPath askForPath, OpenUrl openUrl, QObject *parent)
-    : QObject(parent)
-    , m_askForPath(askForPath ? std::move(askForPath) : &DownloadManager::askWithSaveDialog)
-    , m_openUrl(openUrl ? std::move(openUrl) : [](const QUrl &url) { return QDesktopServices::openUrl(url); })
-{ }
+// The answer to "Allow <host> to download files?" for one page and host.
+struct DownloadManager::AutomaticDownloads {
+    enum class State { Asking, Allowed, Denied };
+    QPointer<QWebEnginePage> page;
+    bool hadPage = false;
+    QString host;
+    State state = State::Asking;
+};
 
-DownloadManager::~DownloadManager() = default;
+DownloadManager::DownloadManager(Questions questions, OpenUrl openUrl, QObject *parent)
+    : QObject(parent)
+    , m_questions(std::move(questions))
+    , m_openUrl(openUrl ? std::move(openUrl) : [](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+    if (!m_questions.askForPath)
+        m_questions.askForPath = &DownloadManager::askWithSaveDialog;
+    if (!m_questions.allowDownloads)
+        m_questions.allowDownloads = &DownloadManager::askWithAllowBox;
+    if (!m_questions.confirmQuit)
+        m_questions.confirmQuit = &DownloadManager::askWithQuitBox;
+}
+
+DownloadManager::~DownloadManager()
+{
+    // Partial files kept for Retry go with the list they could be retried from.
+    for (const auto &transfer : m_transfers) {
+        if (transfer->download)
+            disconnect(transfer->download, nullptr, this, nullptr);
+        if (Resumable(transfer->download))
+            removePartialFile(*transfer);
+    }
+    // Our own pages go before the profile they were made on.
+    for (const auto &transfer : m_transfers)
+        transfer->ownPage.reset();
+}
 
 QString DownloadManager::proposedPath(const QWebEngineDownloadRequest &download)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
-        .filePath(download.downloadFileName());
+    return DownloadFileName::pathIn(DownloadFolder(), download.downloadFileName());
 }
 
 QString DownloadManager::askWithSaveDialog(QWidget *parent, const QString &proposedPath)
@@ -61,14 +128,63 @@ QString DownloadManager::askWithSaveDialog(QWidget *parent, const QString &propo
     return QFileDialog::getSaveFileName(parent, Text::SaveAs, proposedPath);
 }
 
-void DownloadManager::offer(QWebEngineDownloadRequest *download, QWidget *window)
+QString DownloadManager::allowQuestion(const QString &host)
+{
+    return Text::AllowQuestion.arg(host);
+}
+
+QString DownloadManager::quitQuestion(int running)
+{
+    return running == 1 ? Text::QuitQuestionOne : Text::QuitQuestion.arg(running);
+}
+
+void DownloadManager::askWithAllowBox(QWidget *parent, const QString &host, std::function<void(bool)> answer)
+{
+    // Not exec(): the page's other downloads come in while the box is up.
+    auto *box
+        = new QMessageBox(QMessageBox::Question, Text::Downloads, allowQuestion(host), QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("allowDownloadsQuestion"));
+    box->setTextFormat(Qt::PlainText);
+    QPushButton *allow = box->addButton(Text::Allow, QMessageBox::AcceptRole);
+    QPushButton *deny = box->addButton(Text::Deny, QMessageBox::RejectRole);
+    allow->setObjectName(QStringLiteral("allow"));
+    deny->setObjectName(QStringLiteral("deny"));
+    box->setDefaultButton(deny);
+    box->setEscapeButton(deny);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // Answers once: a box that goes with its window unanswered denies.
+    auto once = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    const auto give = [once](bool allowed) {
+        if (const auto answer = std::exchange(*once, {}))
+            answer(allowed);
+    };
+    QObject::connect(box, &QMessageBox::finished, box, [box, allow, give] { give(box->clickedButton() == allow); });
+    QObject::connect(box, &QObject::destroyed, [give] { give(false); });
+    box->show();
+}
+
+bool DownloadManager::askWithQuitBox(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, Text::Downloads, question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("quitWithDownloadsQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("yes"));
+    box.button(QMessageBox::No)->setObjectName(QStringLiteral("no"));
+    return box.exec() == QMessageBox::Yes;
+}
+
+void DownloadManager::offer(
+    QWebEngineDownloadRequest *download, QWidget *window, const RecentActivation &recentActivation)
 {
     if (!download)
         return;
 
     // The engine raises the request again, as a new object, when it starts a
     // failed download over; the person already chose where it goes.
-    if (Transfer *transfer = restarted(*download)) {
+    if (Transfer *transfer = restarted(*download); transfer || (transfer = retried(*download))) {
+        transfer->resuming = transfer->retrying = false;
         const QFileInfo target(transfer->path);
         download->setDownloadFileName(target.fileName());
         download->setDownloadDirectory(target.absolutePath());
@@ -82,6 +198,9 @@ void DownloadManager::offer(QWebEngineDownloadRequest *download, QWidget *window
     auto transfer = std::make_unique<Transfer>();
     transfer->profile = download->parent();
     transfer->id = download->id();
+    transfer->url = download->url();
+    transfer->page = download->page();
+    const QPointer<QWebEnginePage> page = download->page();
 
     if (download->state() != QWebEngineDownloadRequest::DownloadRequested) {
         // A page save the program started itself: its path is already set.
@@ -90,11 +209,21 @@ void DownloadManager::offer(QWebEngineDownloadRequest *download, QWidget *window
     } else {
         const QPointer<QWebEngineDownloadRequest> asked(download);
         const QPointer<DownloadManager> alive(this);
-        const QString chosen = m_askForPath(window, proposedPath(*download));
+        const bool theirs = recentActivation && recentActivation();
+        const bool allowed = theirs || allowAutomaticDownload(*download, window);
+        if (!alive || !asked)
+            return;
+        if (!allowed) {
+            download->cancel();
+            announceTaken(page);
+            return;
+        }
+        const QString chosen = m_questions.askForPath(window, proposedPath(*download));
         if (!alive || !asked)
             return;
         if (chosen.isEmpty()) {
             download->cancel();
+            announceTaken(page);
             return;
         }
         const QFileInfo target(chosen);
@@ -107,15 +236,90 @@ void DownloadManager::offer(QWebEngineDownloadRequest *download, QWidget *window
         download->accept();
     }
 
+    const bool pageSave = download->isSavePageDownload();
     watch(*transfer, download);
     show(*transfer);
     m_transfers.push_back(std::move(transfer));
+    if (!pageSave)
+        announceTaken(page);
+}
+
+bool DownloadManager::allowAutomaticDownload(QWebEngineDownloadRequest &download, QWidget *window)
+{
+    std::erase_if(m_automaticDownloads, [](const auto &answer) { return answer->hadPage && !answer->page; });
+    QWebEnginePage *page = download.page();
+    const QString host = ShownHost(download);
+    auto found = std::find_if(m_automaticDownloads.begin(), m_automaticDownloads.end(),
+        [&](const auto &answer) { return answer->page == page && answer->host == host; });
+    std::shared_ptr<AutomaticDownloads> answer;
+    if (found != m_automaticDownloads.end()) {
+        answer = *found;
+    } else {
+        answer = std::make_shared<AutomaticDownloads>();
+        answer->page = page;
+        answer->hadPage = page;
+        answer->host = host;
+        m_automaticDownloads.push_back(answer);
+        const QPointer<DownloadManager> alive(this);
+        m_questions.allowDownloads(window, host, [alive, weak = std::weak_ptr(answer)](bool allowed) {
+            const auto answer = weak.lock();
+            if (!alive || !answer || answer->state != AutomaticDownloads::State::Asking)
+                return;
+            answer->state = allowed ? AutomaticDownloads::State::Allowed : AutomaticDownloads::State::Denied;
+            emit alive->automaticDownloadsAnswered();
+        });
+    }
+
+    // The engine takes its answer when offer() returns, so the download waits
+    // here for the person's; others of the same page wait in the same way,
+    // each in a loop of its own, and all are let go by the one answer.
+    if (answer->state == AutomaticDownloads::State::Asking) {
+        QEventLoop loop;
+        connect(this, &DownloadManager::automaticDownloadsAnswered, &loop, &QEventLoop::quit);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        connect(&download, &QObject::destroyed, &loop, &QEventLoop::quit);
+        const QPointer<QWebEngineDownloadRequest> asked(&download);
+        const QPointer<DownloadManager> alive(this);
+        while (alive && asked && answer->state == AutomaticDownloads::State::Asking)
+            loop.exec();
+    }
+    return answer->state == AutomaticDownloads::State::Allowed;
 }
 
 bool DownloadManager::hasRunningDownloads() const
 {
-    return std::any_of(m_transfers.cbegin(), m_transfers.cend(),
-        [](const std::unique_ptr<Transfer> &transfer) { return Running(transfer->download); });
+    return runningDownloads() > 0;
+}
+
+int DownloadManager::runningDownloads() const
+{
+    return int(std::count_if(m_transfers.cbegin(), m_transfers.cend(),
+        [](const std::unique_ptr<Transfer> &transfer) { return Running(transfer->download); }));
+}
+
+bool DownloadManager::confirmQuit(QWidget *parent)
+{
+    const int running = runningDownloads();
+    if (running == 0)
+        return true;
+    if (!m_questions.confirmQuit(parent, quitQuestion(running)))
+        return false;
+    for (const auto &transfer : m_transfers) {
+        if (Running(transfer->download))
+            transfer->download->cancel();
+    }
+    return true;
+}
+
+void DownloadManager::showWindow()
+{
+    if (!m_window) {
+        m_window = std::make_unique<DownloadsWindow>();
+        connect(m_window.get(), &DownloadsWindow::clearListRequested, this, &DownloadManager::clearList);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 DownloadManager::Transfer *DownloadManager::restarted(const QWebEngineDownloadRequest &download) const
@@ -123,9 +327,30 @@ DownloadManager::Transfer *DownloadManager::restarted(const QWebEngineDownloadRe
     if (download.state() != QWebEngineDownloadRequest::DownloadRequested)
         return nullptr;
     for (const auto &transfer : m_transfers) {
-        // The engine no longer reports to the object it replaced, so that one still reads as running.
+        // The engine no longer reports to the object it replaced, so that one
+        // still reads as running, or as interrupted when Retry resumed it.
         if (transfer->profile == download.parent() && transfer->id == download.id() && transfer->download
-            && transfer->download != &download && Running(transfer->download))
+            && transfer->download != &download && (Running(transfer->download) || transfer->resuming))
+            return transfer.get();
+    }
+    return nullptr;
+}
+
+DownloadManager::Transfer *DownloadManager::retried(const QWebEngineDownloadRequest &download) const
+{
+    if (download.state() != QWebEngineDownloadRequest::DownloadRequested)
+        return nullptr;
+    for (const auto &transfer : m_transfers) {
+        if (transfer->retrying && transfer->profile == download.parent() && transfer->url == download.url())
+            return transfer.get();
+    }
+    return nullptr;
+}
+
+DownloadManager::Transfer *DownloadManager::transferOf(const DownloadRow *row) const
+{
+    for (const auto &transfer : m_transfers) {
+        if (transfer->row == row)
             return transfer.get();
     }
     return nullptr;
@@ -138,29 +363,88 @@ void DownloadManager::watch(Transfer &transfer, QWebEngineDownloadRequest *downl
     transfer.download = download;
     connect(download, &QWebEngineDownloadRequest::stateChanged, this,
         [this, &transfer](QWebEngineDownloadRequest::DownloadState state) {
-            if (state == QWebEngineDownloadRequest::DownloadCancelled
-                || state == QWebEngineDownloadRequest::DownloadInterrupted)
+            if (state == QWebEngineDownloadRequest::DownloadCancelled)
                 removePartialFile(transfer);
+            else if (state == QWebEngineDownloadRequest::DownloadInProgress)
+                transfer.resuming = false; // the engine went on with this request
         });
+    // An interrupted download the engine gave up on is finished; until then
+    // its partial file is kept for Retry to continue.
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, &transfer] {
+        if (transfer.download && transfer.download->isFinished()
+            && transfer.download->state() == QWebEngineDownloadRequest::DownloadInterrupted)
+            removePartialFile(transfer);
+    });
 }
 
 void DownloadManager::show(Transfer &transfer)
 {
-    if (!m_window)
-        m_window = std::make_unique<DownloadsWindow>();
     auto *row = new DownloadRow(transfer.download, transfer.path, m_openUrl);
     transfer.row = row;
+    connect(row, &DownloadRow::retryRequested, this, [this, row] {
+        if (Transfer *transfer = transferOf(row))
+            retry(*transfer);
+    });
+    showWindow();
     m_window->add(row);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+}
+
+void DownloadManager::retry(Transfer &transfer)
+{
+    if (Resumable(transfer.download)) {
+        // Continues where it stopped when the server allows ranges.
+        transfer.resuming = true;
+        transfer.download->resume();
+        return;
+    }
+    // Qt WebEngine cannot resume a cancelled download: it starts again.
+    QWebEnginePage *page = transfer.page;
+    if (!page) {
+        auto *profile = qobject_cast<QWebEngineProfile *>(const_cast<QObject *>(transfer.profile));
+        if (!profile || !transfer.download)
+            return;
+        if (!transfer.ownPage)
+            transfer.ownPage = std::make_unique<QWebEnginePage>(profile);
+        page = transfer.ownPage.get();
+    }
+    transfer.retrying = true;
+    page->download(transfer.url, QFileInfo(transfer.path).fileName());
+}
+
+void DownloadManager::clearList()
+{
+    for (auto it = m_transfers.begin(); it != m_transfers.end();) {
+        Transfer &transfer = **it;
+        if (Running(transfer.download) || transfer.retrying) {
+            ++it;
+            continue;
+        }
+        if (transfer.download)
+            disconnect(transfer.download, nullptr, this, nullptr);
+        if (Resumable(transfer.download)) {
+            transfer.download->cancel();
+            removePartialFile(transfer);
+        }
+        delete transfer.row.data();
+        it = m_transfers.erase(it);
+    }
+}
+
+void DownloadManager::announceTaken(QWebEnginePage *page)
+{
+    if (!page)
+        return;
+    // After offer() returns: the receiver may close the page's window.
+    QTimer::singleShot(0, this, [this, page = QPointer(page)] {
+        if (page)
+            emit downloadTaken(page);
+    });
 }
 
 void DownloadManager::removePartialFile(const Transfer &transfer) const
 {
     // The engine removes its partial file itself soon after a download
-    // stops; this catches one it keeps, for example to resume later, which
-    // this program never does.
+    // stops; this catches one it keeps, for example to resume later.
     if (transfer.partialFileExisted)
         return;
     for (const auto &other : m_transfers) {

@@ -12,50 +12,110 @@
 class DownloadRow;
 class DownloadsWindow;
 class QWebEngineDownloadRequest;
+class QWebEnginePage;
 class QWidget;
 
 // Answers the engine's downloads: asks the person where to save each one,
-// proposing the server's file name in the download folder; Cancel cancels
-// it. An accepted download gets a row in the program's one downloads window.
-// A cancelled or failed download leaves no partial file behind, and a file
-// that was there before is only ever replaced when the person confirmed it.
+// proposing the server's file name, cleaned (DownloadFileName), in the
+// download folder (DownloadFolder); Cancel cancels it. A download a page
+// starts without a recent press of the person first asks "Allow <host> to
+// download files?" (default Deny), once per page and host for the run; the
+// page's other downloads wait for that one answer. An accepted download gets
+// a row in the program's one downloads window, where it can be paused,
+// resumed, cancelled and retried.
+// A cancelled download, or one that failed for good, leaves no partial file
+// behind; an interrupted one the engine can continue keeps its partial file
+// for Retry until it is cancelled, cleared from the list or the manager ends.
+// A file that was there before is only ever replaced when the person
+// confirmed it.
 class DownloadManager final : public QObject {
     Q_OBJECT
 
 public:
     // Returns the chosen path, or an empty string for Cancel.
     using AskForPath = std::function<QString(QWidget *parent, const QString &proposedPath)>;
+    // Asks whether host may download files; calls answer(true) for Allow and
+    // answer(false) for Deny, at once or later. host is shown as it is.
+    using AskToAllow = std::function<void(QWidget *parent, const QString &host, std::function<void(bool)> answer)>;
+    // Asks question; true for Yes.
+    using AskYesNo = std::function<bool(QWidget *parent, const QString &question)>;
     // Hands a file or folder to the desktop.
     using OpenUrl = std::function<bool(const QUrl &)>;
+    // Whether the person pressed a mouse button or key in the window whose
+    // page started a download a moment ago (see UserActivation).
+    using RecentActivation = std::function<bool()>;
 
-    // Empty functions stand for the desktop's: the save dialog and QDesktopServices::openUrl.
-    explicit DownloadManager(AskForPath askForPath = {}, OpenUrl openUrl = {}, QObject *parent = nullptr);
+    // Empty functions stand for the desktop's: the save dialog, a message
+    // box with Allow and Deny, a message box with Yes and No.
+    struct Questions {
+        AskForPath askForPath;
+        AskToAllow allowDownloads;
+        AskYesNo confirmQuit;
+    };
+
+    // How long after a press a download counts as the person's, for the
+    // RecentActivation the window passes (UserActivation::recent).
+    static constexpr qint64 ActivationMsecs = 5000;
+
+    // Empty openUrl stands for QDesktopServices::openUrl.
+    explicit DownloadManager(Questions questions = {}, OpenUrl openUrl = {}, QObject *parent = nullptr);
     ~DownloadManager() override;
 
     // Call from a direct connection to QWebEngineProfile::downloadRequested:
     // the engine takes its answer when the signal returns. window is the one
-    // whose page asked (the dialog's parent), or null.
-    void offer(QWebEngineDownloadRequest *download, QWidget *window);
+    // whose page asked (the questions' parent), or null. recentActivation
+    // tells whether the person started the download; without it the download
+    // counts as the page's own and asks first.
+    void offer(QWebEngineDownloadRequest *download, QWidget *window, const RecentActivation &recentActivation = {});
 
-    // Whether a download is still under way, for a question before the program ends.
+    // Whether a download is still under way (paused ones too), and how many.
     bool hasRunningDownloads() const;
+    int runningDownloads() const;
 
-    // Null until the first download was accepted.
+    // Call before the program quits. True when nothing runs, or when the
+    // person answered Yes to "N downloads are in progress. Quit anyway?";
+    // then the running downloads are cancelled.
+    bool confirmQuit(QWidget *parent);
+
+    // Shows the downloads window, made when needed, in front.
+    void showWindow();
+    // Null until the first download was accepted or the window was shown.
     DownloadsWindow *downloadsWindow() const { return m_window.get(); }
 
     static QString proposedPath(const QWebEngineDownloadRequest &download);
     static QString askWithSaveDialog(QWidget *parent, const QString &proposedPath);
+    static void askWithAllowBox(QWidget *parent, const QString &host, std::function<void(bool)> answer);
+    static bool askWithQuitBox(QWidget *parent, const QString &question);
+    static QString allowQuestion(const QString &host);
+    static QString quitQuestion(int running);
+
+signals:
+    // A download that page started was handed over: its row was added, or
+    // its question answered. Comes after offer() has returned, so the
+    // receiver may close the page's window (one that only downloaded).
+    void downloadTaken(QWebEnginePage *page);
+
+    // An answer to "Allow <host> to download files?" came.
+    void automaticDownloadsAnswered();
 
 private:
     struct Transfer;
+    struct AutomaticDownloads;
 
     Transfer *restarted(const QWebEngineDownloadRequest &download) const;
+    Transfer *retried(const QWebEngineDownloadRequest &download) const;
+    Transfer *transferOf(const DownloadRow *row) const;
+    bool allowAutomaticDownload(QWebEngineDownloadRequest &download, QWidget *window);
     void watch(Transfer &transfer, QWebEngineDownloadRequest *download);
     void show(Transfer &transfer);
+    void retry(Transfer &transfer);
+    void clearList();
+    void announceTaken(QWebEnginePage *page);
     void removePartialFile(const Transfer &transfer) const;
 
-    AskForPath m_askForPath;
+    Questions m_questions;
     OpenUrl m_openUrl;
     std::unique_ptr<DownloadsWindow> m_window;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
+    std::vector<std::shared_ptr<AutomaticDownloads>> m_automaticDownloads;
 };

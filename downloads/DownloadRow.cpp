@@ -1,6 +1,7 @@
 #include "downloads/DownloadRow.h"
 
 #include "downloads/InterruptionText.h"
+#include "downloads/SafeToOpen.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,10 +16,15 @@
 namespace {
 namespace Text {
 const auto Cancel = QStringLiteral("Cancel");
+const auto Pause = QStringLiteral("Pause");
+const auto Resume = QStringLiteral("Resume");
+const auto Retry = QStringLiteral("Retry");
 const auto Open = QStringLiteral("Open");
 const auto ShowInFolder = QStringLiteral("Show in folder");
 const auto OfTotal = QStringLiteral("%1 of %2");
 const auto Speed = QStringLiteral("%1/s");
+const auto SpeedAndTimeLeft = QStringLiteral("%1, %2 left");
+const auto Paused = QStringLiteral("Paused");
 const auto ReceivedAtSpeed = QStringLiteral("%1 received, %2");
 const auto Starting = QStringLiteral("Starting");
 const auto Finished = QStringLiteral("Finished");
@@ -37,6 +43,23 @@ QString Size(qint64 bytes)
     return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+// "1 second", "5 minutes"
+QString Count(qint64 n, const QString &unit)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(unit, n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString TimeLeft(qint64 seconds)
+{
+    if (seconds < 60)
+        return Count(qMax<qint64>(seconds, 1), QStringLiteral("second"));
+    if (seconds < 3600)
+        return Count((seconds + 59) / 60, QStringLiteral("minute"));
+    const qint64 minutes = (seconds % 3600 + 59) / 60;
+    return Count(seconds / 3600, QStringLiteral("hour"))
+        + (minutes > 0 ? QLatin1Char(' ') + Count(minutes, QStringLiteral("minute")) : QString());
+}
+
 // QProgressBar reads %p, %v and %m in its text; a literal percent sign must be doubled.
 QString BarText(QString text)
 {
@@ -51,7 +74,9 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, const QString &pat
     , m_name(new QLabel)
     , m_progress(new QProgressBar)
     , m_status(new QLabel)
+    , m_pause(new QPushButton(Text::Pause))
     , m_cancel(new QPushButton(Text::Cancel))
+    , m_retry(new QPushButton(Text::Retry))
     , m_open(new QPushButton(Text::Open))
     , m_showInFolder(new QPushButton(Text::ShowInFolder))
 {
@@ -73,7 +98,9 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, const QString &pat
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
+    m_pause->setObjectName(QStringLiteral("pause"));
     m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_retry->setObjectName(QStringLiteral("retry"));
     m_open->setObjectName(QStringLiteral("open"));
     m_showInFolder->setObjectName(QStringLiteral("showInFolder"));
 
@@ -81,6 +108,8 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, const QString &pat
     buttons->addStretch();
     buttons->addWidget(m_open);
     buttons->addWidget(m_showInFolder);
+    buttons->addWidget(m_pause);
+    buttons->addWidget(m_retry);
     buttons->addWidget(m_cancel);
 
     auto *layout = new QGridLayout(this);
@@ -89,11 +118,24 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, const QString &pat
     layout->addWidget(m_status, 2, 0);
     layout->addLayout(buttons, 3, 0);
 
+    connect(m_pause, &QPushButton::clicked, this, [this] {
+        if (!m_download)
+            return;
+        if (m_download->isPaused())
+            m_download->resume();
+        else
+            m_download->pause();
+    });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_download)
             m_download->cancel();
     });
-    connect(m_open, &QPushButton::clicked, this, [this] { m_openUrl(QUrl::fromLocalFile(m_path)); });
+    connect(m_retry, &QPushButton::clicked, this, &DownloadRow::retryRequested);
+    connect(m_open, &QPushButton::clicked, this, [this] {
+        // The file may have changed since the row looked at it.
+        if (IsSafeToOpen(m_path))
+            m_openUrl(QUrl::fromLocalFile(m_path));
+    });
     connect(m_showInFolder, &QPushButton::clicked, this,
         [this] { m_openUrl(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath())); });
 
@@ -106,11 +148,24 @@ void DownloadRow::follow(QWebEngineDownloadRequest *download)
         disconnect(m_download, nullptr, this, nullptr);
     m_download = download;
     m_clock.start();
+    m_receivedAtStart = download ? download->receivedBytes() : 0;
+    m_lastReceived = m_receivedAtStart;
+    m_lastTotal = download ? download->totalBytes() : -1;
+    m_checkedSafeToOpen = false;
     if (download) {
         connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadRow::update);
         connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadRow::update);
         connect(download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadRow::update);
         connect(download, &QWebEngineDownloadRequest::interruptReasonChanged, this, &DownloadRow::update);
+        connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, &DownloadRow::update);
+        connect(download, &QWebEngineDownloadRequest::isPausedChanged, this, [this] {
+            // Speed and time left count again from here.
+            if (m_download && !m_download->isPaused()) {
+                m_clock.restart();
+                m_receivedAtStart = m_download->receivedBytes();
+            }
+            update();
+        });
         connect(download, &QObject::destroyed, this, &DownloadRow::update);
     }
     update();
@@ -121,41 +176,61 @@ QWebEngineDownloadRequest *DownloadRow::download() const
     return m_download;
 }
 
+bool DownloadRow::running() const
+{
+    return m_download
+        && (m_download->state() == QWebEngineDownloadRequest::DownloadInProgress
+            || m_download->state() == QWebEngineDownloadRequest::DownloadRequested);
+}
+
 void DownloadRow::update()
 {
     if (!m_download) {
         // The engine's profile has gone, and the download with it.
         m_progress->setEnabled(false);
-        m_cancel->hide();
-        m_open->hide();
-        m_showInFolder->hide();
+        for (QPushButton *button : {m_pause, m_cancel, m_retry, m_open, m_showInFolder})
+            button->hide();
         return;
     }
 
-    const qint64 received = m_download->receivedBytes();
-    const qint64 total = m_download->totalBytes();
     const auto state = m_download->state();
+    const bool running = this->running();
+    const bool finished = state == QWebEngineDownloadRequest::DownloadCompleted;
+    const bool paused = running && m_download->isPaused();
+    // Once stopped the engine reports no bytes, or starts its count over.
+    if (running || finished || m_download->receivedBytes() > 0) {
+        m_lastReceived = m_download->receivedBytes();
+        if (m_download->totalBytes() > 0 || running)
+            m_lastTotal = m_download->totalBytes();
+    }
+    const qint64 received = m_lastReceived;
+    const qint64 total = m_lastTotal;
 
     if (total > 0) {
         m_progress->setRange(0, ProgressSteps);
         m_progress->setValue(int(qMin(received, total) * ProgressSteps / total));
         m_progress->setFormat(BarText(Text::OfTotal.arg(Size(received), Size(total))));
-    } else if (state == QWebEngineDownloadRequest::DownloadInProgress) {
+    } else if (running && !paused) {
         m_progress->setRange(0, 0);
         m_progress->setFormat(BarText(Size(received)));
     } else {
         m_progress->setRange(0, ProgressSteps);
-        m_progress->setValue(state == QWebEngineDownloadRequest::DownloadCompleted ? ProgressSteps : 0);
+        m_progress->setValue(finished ? ProgressSteps : 0);
         m_progress->setFormat(BarText(Size(received)));
     }
 
     switch (state) {
     case QWebEngineDownloadRequest::DownloadRequested:
     case QWebEngineDownloadRequest::DownloadInProgress: {
-        const qint64 elapsed = m_clock.elapsed();
-        const QString speed = Text::Speed.arg(Size(received * 1000 / qMax<qint64>(elapsed, 1)));
-        if (received <= 0)
+        const qint64 elapsed = qMax<qint64>(m_clock.elapsed(), 1);
+        const qint64 bytesPerSecond = qMax<qint64>(received - m_receivedAtStart, 0) * 1000 / elapsed;
+        const QString speed = Text::Speed.arg(Size(bytesPerSecond));
+        if (paused)
+            m_status->setText(Text::Paused);
+        else if (received <= 0)
             m_status->setText(Text::Starting);
+        else if (total > 0 && bytesPerSecond > 0)
+            m_status->setText(Text::SpeedAndTimeLeft.arg(speed, TimeLeft((total - received) / bytesPerSecond)));
         else if (total > 0)
             m_status->setText(speed);
         else // a moving bar shows no text, so the bytes received go here
@@ -169,11 +244,19 @@ void DownloadRow::update()
         break;
     }
 
-    const bool running = state == QWebEngineDownloadRequest::DownloadInProgress
-        || state == QWebEngineDownloadRequest::DownloadRequested;
-    const bool finished = state == QWebEngineDownloadRequest::DownloadCompleted;
+    if (finished && !m_checkedSafeToOpen) {
+        m_checkedSafeToOpen = true;
+        m_safeToOpen = IsSafeToOpen(m_path);
+    }
+    const bool stopped = state == QWebEngineDownloadRequest::DownloadCancelled
+        || state == QWebEngineDownloadRequest::DownloadInterrupted;
+    // An interrupted download the engine can still continue keeps its partial file until it is cancelled.
+    const bool resumable = state == QWebEngineDownloadRequest::DownloadInterrupted && !m_download->isFinished();
     m_progress->setEnabled(running || finished);
-    m_cancel->setVisible(running);
-    m_open->setVisible(finished);
+    m_pause->setVisible(running);
+    m_pause->setText(paused ? Text::Resume : Text::Pause);
+    m_cancel->setVisible(running || resumable);
+    m_retry->setVisible(stopped);
+    m_open->setVisible(finished && m_safeToOpen);
     m_showInFolder->setVisible(finished);
 }

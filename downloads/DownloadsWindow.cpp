@@ -2,18 +2,22 @@
 
 #include "downloads/DownloadRow.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 namespace Text {
 const auto Caption = QStringLiteral("Downloads");
+const auto ClearList = QStringLiteral("Clear list");
 } // namespace Text
 } // namespace
 
 DownloadsWindow::DownloadsWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_rows(new QVBoxLayout)
+    , m_clearList(new QPushButton(Text::ClearList))
 {
     setObjectName(QStringLiteral("downloadsWindow"));
     setWindowTitle(Text::Caption);
@@ -30,9 +34,17 @@ DownloadsWindow::DownloadsWindow(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setWidget(list);
 
+    m_clearList->setObjectName(QStringLiteral("clearList"));
+    connect(m_clearList, &QPushButton::clicked, this, &DownloadsWindow::clearListRequested);
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 0, 6, 6);
+    bottom->addStretch();
+    bottom->addWidget(m_clearList);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
+    layout->addLayout(bottom);
 }
 
 void DownloadsWindow::add(DownloadRow *row)

@@ -7,14 +7,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -23,9 +26,11 @@
 
 namespace {
 
-// Serves a 2 MB attachment named blob.bin at any path. Every answer announces
-// the whole length and sends the first half at once; the rest is held back,
-// sent, or never sent because the connection is closed, as the test says.
+// Serves a 2 MB attachment at any path; the path /page answers with the page
+// set in html instead. Every answer announces the whole length and sends the
+// first half at once; the rest is held back, sent, or never sent because the
+// connection is closed, as the test says. With ranges on it names a validator
+// and honours "Range: bytes=N-" with the rest from N, sent whole.
 class AttachmentServer final : public QObject {
 public:
     enum class Rest { Hold, Send, Drop };
@@ -48,7 +53,10 @@ public:
         });
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/blob").arg(m_server.serverPort())); }
+    QUrl url(const QString &path = QStringLiteral("/blob")) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
 
     // Applies to the answers held back so far as well.
     void setRest(Rest rest)
@@ -62,7 +70,12 @@ public:
     }
 
     QByteArray body;
+    QByteArray disposition = "attachment; filename=\"blob.dat\"";
+    QByteArray html;
+    bool ranges = false;
     int requests = 0;
+    // The Range header of each request for the attachment, empty when it had none.
+    QList<QByteArray> rangeHeaders;
 
 private:
     void answer(QTcpSocket *socket)
@@ -72,10 +85,36 @@ private:
         if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
             return;
         socket->setProperty("answered", true);
+        if (request.startsWith("GET /page ")) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                + QByteArray::number(html.size()) + "\r\nConnection: close\r\n\r\n" + html);
+            socket->disconnectFromHost();
+            return;
+        }
         ++requests;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                      "Content-Disposition: attachment; filename=\"blob.bin\"\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body.left(body.size() / 2));
+        QByteArray range;
+        for (const QByteArray &line : request.left(request.indexOf("\r\n\r\n")).split('\n')) {
+            if (line.toLower().startsWith("range:"))
+                range = line.mid(6).trimmed();
+        }
+        rangeHeaders << range;
+        qsizetype from = 0;
+        if (ranges && range.startsWith("bytes=") && range.endsWith('-'))
+            from = qBound<qsizetype>(0, range.mid(6).chopped(1).toLongLong(), body.size());
+        const QByteArray validators = ranges ? "Accept-Ranges: bytes\r\nETag: \"blob-1\"\r\n"
+                                               "Last-Modified: Wed, 16 Dec 2026 12:00:00 GMT\r\n"
+                                             : "";
+        if (from > 0) {
+            socket->write("HTTP/1.1 206 Partial Content\r\nContent-Type: application/octet-stream\r\n" + validators
+                + "Content-Disposition: " + disposition + "\r\nContent-Range: bytes " + QByteArray::number(from) + '-'
+                + QByteArray::number(body.size() - 1) + '/' + QByteArray::number(body.size()) + "\r\nContent-Length: "
+                + QByteArray::number(body.size() - from) + "\r\nConnection: close\r\n\r\n" + body.mid(from));
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n" + validators
+            + "Content-Disposition: " + disposition + "\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n\r\n" + body.left(body.size() / 2));
         finish(socket);
     }
 
@@ -119,43 +158,77 @@ const QByteArray StalePartial = "another program's partial file";
 } // namespace
 
 // The download manager against the real engine: an off-the-record profile
-// whose downloads are handed to the manager, as the program does.
+// whose downloads are handed to the manager, as the program does. HOME and
+// XDG_CONFIG_HOME point into a temporary folder, so the download folder is
+// one of the test's own.
 class DownloadsTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void savedFileArrivesWhole_data();
     void savedFileArrivesWhole();
     void cancelHalfwayLeavesNoPartialFile_data();
     void cancelHalfwayLeavesNoPartialFile();
+    void retryStartsACancelledDownloadAgain();
+    void pauseAndResumeContinueWhereItStopped();
     void droppedConnectionShowsWhyAndLeavesNoPartialFile_data();
     void droppedConnectionShowsWhyAndLeavesNoPartialFile();
     void cancellingTheDialogCancelsTheDownload();
+    void deceptiveNameIsSavedCleanAndADesktopFileIsNotOpened();
+    void quittingAsksOnlyWhileDownloadsRun();
+    void downloadWithoutAPressAsksFirst_data();
+    void downloadWithoutAPressAsksFirst();
+    void manyDownloadsOnLoadAskOnce();
     void pageSuppliedNameIsPlainTextShortenedInTheMiddle();
 
 private:
     void addBeforeColumns();
     void start(AttachmentServer::Rest rest, const Folder &before = {});
     bool waitForProgress();
+    bool waitForStatus(const QString &status, int timeout = 10000);
     DownloadRow *row() const;
     template <typename T> T *inRow(const char *name) const { return row()->findChild<T *>(QLatin1String(name)); }
 
     std::unique_ptr<QTemporaryDir> temporary;
-    QString saveFolder, engineFolder;
+    QString saveFolder, engineFolder, downloadFolder;
+    std::pair<QByteArray, QByteArray> savedEnvironment;
     std::unique_ptr<AttachmentServer> server;
     std::unique_ptr<QWidget> mainWindow;
     std::unique_ptr<DownloadManager> manager;
     std::unique_ptr<QWebEngineProfile> profile;
     std::unique_ptr<QWebEnginePage> page;
 
+    // The save dialog's answer; UseProposed takes the proposed path.
     QString answer;
     QStringList proposed;
     QList<QWidget *> dialogParents;
     QList<QUrl> opened;
     QList<QPointer<QWebEngineDownloadRequest>> requests;
+    // Whether downloads come right after a press of the person.
+    bool activated = true;
+    // The hosts asked about; each is answered allowAnswer a while later,
+    // from the event loop, as a person's click would be.
+    QStringList allowQuestions;
+    bool allowAnswer = false;
+    int allowDelay = 500;
+    struct Seen {
+        qsizetype requests = -1;
+        qsizetype proposed = -1;
+        bool window = false;
+    } whenAnswered;
+    QStringList quitQuestions;
+    bool quitAnswer = false;
 };
+
+const QString UseProposed = QStringLiteral("<proposed>");
+
+void DownloadsTest::initTestCase()
+{
+    qRegisterMetaType<QWebEnginePage *>();
+}
 
 void DownloadsTest::init()
 {
@@ -165,29 +238,51 @@ void DownloadsTest::init()
     engineFolder = temporary->filePath(QStringLiteral("engine-default"));
     QVERIFY(QDir().mkpath(saveFolder));
     QVERIFY(QDir().mkpath(engineFolder));
-    answer = QDir(saveFolder).filePath(QStringLiteral("blob.bin"));
+    savedEnvironment = {qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME")};
+    qputenv("HOME", QFile::encodeName(temporary->filePath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temporary->filePath(QStringLiteral("config"))));
+    downloadFolder = temporary->filePath(QStringLiteral("home/Downloads"));
+    answer = QDir(saveFolder).filePath(QStringLiteral("blob.dat"));
     proposed.clear();
     dialogParents.clear();
     opened.clear();
     requests.clear();
+    activated = true;
+    allowQuestions.clear();
+    allowAnswer = false;
+    allowDelay = 500;
+    whenAnswered = {};
+    quitQuestions.clear();
+    quitAnswer = false;
 
     mainWindow = std::make_unique<QWidget>();
-    manager = std::make_unique<DownloadManager>(
-        [this](QWidget *parent, const QString &proposedPath) {
-            dialogParents << parent;
-            proposed << proposedPath;
-            return answer;
-        },
-        [this](const QUrl &url) {
-            opened << url;
-            return true;
+    DownloadManager::Questions questions;
+    questions.askForPath = [this](QWidget *parent, const QString &proposedPath) {
+        dialogParents << parent;
+        proposed << proposedPath;
+        return answer == UseProposed ? proposedPath : answer;
+    };
+    questions.allowDownloads = [this](QWidget *, const QString &host, std::function<void(bool)> answer) {
+        allowQuestions << host;
+        QTimer::singleShot(allowDelay, mainWindow.get(), [this, answer] {
+            whenAnswered = {requests.size(), proposed.size(), manager->downloadsWindow() != nullptr};
+            answer(allowAnswer);
         });
+    };
+    questions.confirmQuit = [this](QWidget *, const QString &question) {
+        quitQuestions << question;
+        return quitAnswer;
+    };
+    manager = std::make_unique<DownloadManager>(std::move(questions), [this](const QUrl &url) {
+        opened << url;
+        return true;
+    });
     profile = std::make_unique<QWebEngineProfile>();
     profile->setDownloadPath(engineFolder);
     connect(profile.get(), &QWebEngineProfile::downloadRequested, manager.get(),
         [this](QWebEngineDownloadRequest *download) {
             requests << download;
-            manager->offer(download, mainWindow.get());
+            manager->offer(download, mainWindow.get(), [this] { return activated; });
         });
     page = std::make_unique<QWebEnginePage>(profile.get());
 }
@@ -195,11 +290,19 @@ void DownloadsTest::init()
 void DownloadsTest::cleanup()
 {
     page.reset();
-    profile.reset();
+    // The manager's own pages go before their profile.
     manager.reset();
+    profile.reset();
     mainWindow.reset();
     server.reset();
     temporary.reset();
+    qputenv("HOME", savedEnvironment.first);
+    qputenv("XDG_CONFIG_HOME", savedEnvironment.second);
+}
+
+bool DownloadsTest::waitForStatus(const QString &status, int timeout)
+{
+    return WaitUntil([&] { return inRow<QLabel>("status")->text() == status; }, timeout);
 }
 
 void DownloadsTest::start(AttachmentServer::Rest rest, const Folder &before)
@@ -209,7 +312,10 @@ void DownloadsTest::start(AttachmentServer::Rest rest, const Folder &before)
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write(file.value());
     }
-    server = std::make_unique<AttachmentServer>(rest);
+    if (server)
+        server->setRest(rest);
+    else
+        server = std::make_unique<AttachmentServer>(rest);
     page->load(server->url());
 }
 
@@ -234,7 +340,7 @@ void DownloadsTest::addBeforeColumns()
     QTest::addColumn<Folder>("before");
     QTest::newRow("new file") << Folder{};
     QTest::newRow("over an existing file the person chose to replace")
-        << Folder{{QStringLiteral("blob.bin"), OldFile}, {QStringLiteral("blob.bin.download"), StalePartial}};
+        << Folder{{QStringLiteral("blob.dat"), OldFile}, {QStringLiteral("blob.dat.download"), StalePartial}};
 }
 
 void DownloadsTest::savedFileArrivesWhole_data()
@@ -245,24 +351,33 @@ void DownloadsTest::savedFileArrivesWhole_data()
 void DownloadsTest::savedFileArrivesWhole()
 {
     QFETCH(Folder, before);
+    QSignalSpy taken(manager.get(), &DownloadManager::downloadTaken);
     start(AttachmentServer::Rest::Hold, before);
 
     QVERIFY2(waitForProgress(), "the row showed no progress while half the file was in");
     QCOMPARE(proposed.size(), 1);
+    QVERIFY(allowQuestions.isEmpty());
     QVERIFY(manager->downloadsWindow()->isVisible());
     QVERIFY(inRow<QProgressBar>("progress")->text().contains(QStringLiteral(" of ")));
+    QVERIFY2(WaitUntil([&] { return inRow<QLabel>("status")->text().endsWith(QStringLiteral(" left")); }, 5000),
+        qPrintable(inRow<QLabel>("status")->text()));
     QVERIFY(!inRow<QPushButton>("cancel")->isHidden());
+    QVERIFY(!inRow<QPushButton>("pause")->isHidden());
+    QVERIFY(inRow<QPushButton>("retry")->isHidden());
     QVERIFY(inRow<QPushButton>("open")->isHidden());
     QVERIFY(manager->hasRunningDownloads());
+    QVERIFY(WaitUntil([&] { return !taken.isEmpty(); }, 5000));
+    QCOMPARE(taken.size(), 1);
+    QCOMPARE(taken.first().first().value<QWebEnginePage *>(), page.get());
 
     // Closing the window does not stop the download.
     manager->downloadsWindow()->close();
     server->setRest(AttachmentServer::Rest::Send);
 
     Folder expected;
-    expected.insert(QStringLiteral("blob.bin"), Checksum(server->body));
-    if (before.contains(QStringLiteral("blob.bin.download")))
-        expected.insert(QStringLiteral("blob.bin.download"), Checksum(StalePartial));
+    expected.insert(QStringLiteral("blob.dat"), Checksum(server->body));
+    if (before.contains(QStringLiteral("blob.dat.download")))
+        expected.insert(QStringLiteral("blob.dat.download"), Checksum(StalePartial));
     QVERIFY(WaitUntil([&] { return inRow<QLabel>("status")->text() == QStringLiteral("Finished"); }, 30000));
     QVERIFY(WaitUntil([&] { return Contents(saveFolder) == expected; }, 10000));
     QCOMPARE(Contents(saveFolder), expected);
@@ -272,9 +387,15 @@ void DownloadsTest::savedFileArrivesWhole()
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(!manager->hasRunningDownloads());
     QVERIFY(inRow<QPushButton>("cancel")->isHidden());
+    QVERIFY(inRow<QPushButton>("pause")->isHidden());
+    QVERIFY(!inRow<QPushButton>("open")->isHidden());
     inRow<QPushButton>("open")->click();
     inRow<QPushButton>("showInFolder")->click();
     QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(answer), QUrl::fromLocalFile(saveFolder)}));
+
+    // Clear list takes the finished row away.
+    manager->downloadsWindow()->findChild<QPushButton *>(QStringLiteral("clearList"))->click();
+    QVERIFY(manager->downloadsWindow()->rows().isEmpty());
 }
 
 void DownloadsTest::cancelHalfwayLeavesNoPartialFile_data()
@@ -288,9 +409,18 @@ void DownloadsTest::cancelHalfwayLeavesNoPartialFile()
     start(AttachmentServer::Rest::Hold, before);
     QVERIFY(waitForProgress());
 
+    const qint64 received = row()->download()->receivedBytes();
+    QVERIFY(received > 0);
     inRow<QPushButton>("cancel")->click();
 
-    QVERIFY(WaitUntil([&] { return inRow<QLabel>("status")->text() == QStringLiteral("Cancelled"); }, 10000));
+    QVERIFY(waitForStatus(QStringLiteral("Cancelled")));
+    // What had come in, not nothing.
+    const auto size
+        = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); };
+    QCOMPARE(inRow<QProgressBar>("progress")->text(),
+        QStringLiteral("%1 of %2").arg(size(received), size(server->body.size())));
+    QVERIFY(!inRow<QPushButton>("retry")->isHidden());
+    QVERIFY(inRow<QPushButton>("pause")->isHidden());
     Folder expected;
     for (auto file = before.cbegin(); file != before.cend(); ++file)
         expected.insert(file.key(), Checksum(file.value()));
@@ -298,6 +428,55 @@ void DownloadsTest::cancelHalfwayLeavesNoPartialFile()
     QCOMPARE(Contents(saveFolder), expected);
     QVERIFY(inRow<QPushButton>("cancel")->isHidden());
     QVERIFY(inRow<QPushButton>("open")->isHidden());
+}
+
+void DownloadsTest::retryStartsACancelledDownloadAgain()
+{
+    start(AttachmentServer::Rest::Hold);
+    QVERIFY(waitForProgress());
+    inRow<QPushButton>("cancel")->click();
+    QVERIFY(waitForStatus(QStringLiteral("Cancelled")));
+    // The page that asked has gone: Retry does without it.
+    page.reset();
+
+    server->setRest(AttachmentServer::Rest::Send);
+    inRow<QPushButton>("retry")->click();
+
+    QVERIFY(waitForStatus(QStringLiteral("Finished"), 30000));
+    QCOMPARE(server->requests, 2);
+    QCOMPARE(server->rangeHeaders.last(), QByteArray());
+    QCOMPARE(Contents(saveFolder), (Folder{{QStringLiteral("blob.dat"), Checksum(server->body)}}));
+    // The same row, and no second question.
+    QCOMPARE(manager->downloadsWindow()->rows().size(), 1);
+    QCOMPARE(proposed.size(), 1);
+    QVERIFY(inRow<QPushButton>("retry")->isHidden());
+}
+
+void DownloadsTest::pauseAndResumeContinueWhereItStopped()
+{
+    server = std::make_unique<AttachmentServer>(AttachmentServer::Rest::Hold);
+    server->ranges = true;
+    start(AttachmentServer::Rest::Hold);
+    QVERIFY(waitForProgress());
+    const qint64 half = server->body.size() / 2;
+    QVERIFY(WaitUntil([&] { return row()->download()->receivedBytes() == half; }, 10000));
+
+    inRow<QPushButton>("pause")->click();
+    QVERIFY(waitForStatus(QStringLiteral("Paused")));
+    QCOMPARE(inRow<QPushButton>("pause")->text(), QStringLiteral("Resume"));
+    QVERIFY(manager->hasRunningDownloads());
+    // The server lets the idle connection go while the download waits.
+    server->setRest(AttachmentServer::Rest::Drop);
+    QTest::qWait(500);
+
+    inRow<QPushButton>("pause")->click();
+
+    QVERIFY2(waitForStatus(QStringLiteral("Finished"), 30000), qPrintable(inRow<QLabel>("status")->text()));
+    QVERIFY2(server->rangeHeaders.size() >= 2, qPrintable(QString::number(server->rangeHeaders.size())));
+    QCOMPARE(server->rangeHeaders.last(), "bytes=" + QByteArray::number(half) + '-');
+    QCOMPARE(Contents(saveFolder), (Folder{{QStringLiteral("blob.dat"), Checksum(server->body)}}));
+    QCOMPARE(proposed.size(), 1);
+    QCOMPARE(manager->downloadsWindow()->rows().size(), 1);
 }
 
 void DownloadsTest::droppedConnectionShowsWhyAndLeavesNoPartialFile_data()
@@ -326,7 +505,7 @@ void DownloadsTest::droppedConnectionShowsWhyAndLeavesNoPartialFile()
     // Asked once, shown once, however often the engine started over.
     QCOMPARE(proposed.size(), 1);
     QCOMPARE(manager->downloadsWindow()->rows().size(), 1);
-    QVERIFY(inRow<QPushButton>("cancel")->isHidden());
+    QVERIFY(!inRow<QPushButton>("retry")->isHidden());
     QVERIFY(inRow<QPushButton>("open")->isHidden());
 
     Folder expected;
@@ -346,11 +525,126 @@ void DownloadsTest::cancellingTheDialogCancelsTheDownload()
     QCOMPARE(requests.first()->state(), QWebEngineDownloadRequest::DownloadCancelled);
     QCOMPARE(proposed,
         QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
-                        .filePath(QStringLiteral("blob.bin"))});
+                        .filePath(QStringLiteral("blob.dat"))});
     QCOMPARE(dialogParents, QList<QWidget *>{mainWindow.get()});
     QVERIFY(!manager->downloadsWindow());
     QCOMPARE(Contents(saveFolder), Folder{});
     QCOMPARE(Contents(engineFolder), Folder{});
+}
+
+void DownloadsTest::deceptiveNameIsSavedCleanAndADesktopFileIsNotOpened()
+{
+    answer = UseProposed;
+    server = std::make_unique<AttachmentServer>(AttachmentServer::Rest::Send);
+    server->disposition = "attachment; filename*=UTF-8''invoice%E2%80%AEgnp.desktop";
+    start(AttachmentServer::Rest::Send);
+
+    QVERIFY(WaitUntil([&] { return manager->downloadsWindow() && !row()->running(); }, 30000));
+    QCOMPARE(proposed, QStringList{QDir(downloadFolder).filePath(QStringLiteral("invoicegnp.desktop"))});
+    QVERIFY(waitForStatus(QStringLiteral("Finished")));
+    QCOMPARE(Contents(downloadFolder), (Folder{{QStringLiteral("invoicegnp.desktop"), Checksum(server->body)}}));
+    QVERIFY(inRow<QPushButton>("open")->isHidden());
+    QVERIFY(!inRow<QPushButton>("showInFolder")->isHidden());
+    inRow<QPushButton>("open")->click();
+    QVERIFY(opened.isEmpty());
+}
+
+void DownloadsTest::quittingAsksOnlyWhileDownloadsRun()
+{
+    QVERIFY(manager->confirmQuit(mainWindow.get()));
+    QVERIFY(quitQuestions.isEmpty());
+    QCOMPARE(DownloadManager::quitQuestion(2), QStringLiteral("2 downloads are in progress. Quit anyway?"));
+
+    start(AttachmentServer::Rest::Hold);
+    QVERIFY(waitForProgress());
+    inRow<QPushButton>("pause")->click();
+    QVERIFY(waitForStatus(QStringLiteral("Paused")));
+
+    // A paused download is still one in progress.
+    quitAnswer = false;
+    QVERIFY(!manager->confirmQuit(mainWindow.get()));
+    QCOMPARE(quitQuestions, QStringList{QStringLiteral("1 download is in progress. Quit anyway?")});
+    QVERIFY(manager->hasRunningDownloads());
+
+    quitAnswer = true;
+    QVERIFY(manager->confirmQuit(mainWindow.get()));
+    QCOMPARE(quitQuestions.size(), 2);
+    QVERIFY(waitForStatus(QStringLiteral("Cancelled")));
+    QVERIFY(!manager->hasRunningDownloads());
+    QVERIFY(WaitUntil([&] { return Contents(saveFolder).isEmpty(); }, 10000));
+}
+
+void DownloadsTest::downloadWithoutAPressAsksFirst_data()
+{
+    QTest::addColumn<bool>("allow");
+    QTest::newRow("allowed") << true;
+    QTest::newRow("denied") << false;
+}
+
+void DownloadsTest::downloadWithoutAPressAsksFirst()
+{
+    QFETCH(bool, allow);
+    activated = false;
+    QSignalSpy taken(manager.get(), &DownloadManager::downloadTaken);
+    server = std::make_unique<AttachmentServer>(AttachmentServer::Rest::Send);
+    server->html = "<html><body><a id=a href=/blob download>file</a>"
+                   "<script>document.getElementById('a').click()</script></body></html>";
+
+    allowAnswer = allow;
+    page->load(server->url(QStringLiteral("/page")));
+
+    QVERIFY(WaitUntil([&] { return !taken.isEmpty(); }, 30000));
+    QCOMPARE(allowQuestions, QStringList{QStringLiteral("127.0.0.1")});
+    // Nothing went ahead while the question waited.
+    QCOMPARE(whenAnswered.requests, 1);
+    QCOMPARE(whenAnswered.proposed, 0);
+    QVERIFY(!whenAnswered.window);
+    QCOMPARE(taken.first().first().value<QWebEnginePage *>(), page.get());
+    if (allow) {
+        QVERIFY(waitForStatus(QStringLiteral("Finished"), 30000));
+        QCOMPARE(proposed.size(), 1);
+    } else {
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests.first());
+        QCOMPARE(requests.first()->state(), QWebEngineDownloadRequest::DownloadCancelled);
+        QVERIFY(proposed.isEmpty());
+        QVERIFY(!manager->downloadsWindow());
+    }
+    // The answer holds for the page: a second download does not ask again.
+    evaluateJavaScriptSync(page.get(), QStringLiteral("document.getElementById('a').click()"));
+    QVERIFY(WaitUntil([&] { return requests.size() == 2; }, 30000));
+    QCOMPARE(allowQuestions.size(), 1);
+    QCOMPARE(proposed.size(), allow ? 2 : 0);
+}
+
+void DownloadsTest::manyDownloadsOnLoadAskOnce()
+{
+    activated = false;
+    server = std::make_unique<AttachmentServer>(AttachmentServer::Rest::Send);
+    server->html = "<html><body><script>for (let i = 0; i < 30; ++i) {"
+                   "  const a = document.createElement('a'); a.href = '/blob?' + i; a.download = 'f' + i;"
+                   "  document.body.appendChild(a); a.click(); }</script></body></html>";
+    allowDelay = 2000;
+    page->load(server->url(QStringLiteral("/page")));
+
+    const auto allCancelled = [&] {
+        return std::all_of(requests.cbegin(), requests.cend(), [](const auto &request) {
+            return request && request->state() == QWebEngineDownloadRequest::DownloadCancelled;
+        });
+    };
+    QVERIFY(WaitUntil([&] { return whenAnswered.requests > 0 && allCancelled(); }, 30000));
+    // Any late ones come in and go the same way. (Chromium 102 lets a page
+    // start ten downloads without a press of the person, not thirty.)
+    WaitUntil([&] { return requests.size() == 30; }, 3000);
+    QVERIFY(WaitUntil(allCancelled, 10000));
+    // The engine holds the page's other downloads back while the first waits
+    // for its answer; they then take that answer.
+    qInfo("%lld downloads came in, %lld of them while the question was up", qlonglong(requests.size()),
+        qlonglong(whenAnswered.requests));
+    QVERIFY(requests.size() > 1);
+    QCOMPARE(allowQuestions.size(), 1);
+    QVERIFY(proposed.isEmpty());
+    QVERIFY(!manager->downloadsWindow());
 }
 
 void DownloadsTest::pageSuppliedNameIsPlainTextShortenedInTheMiddle()
