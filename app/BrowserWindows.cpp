@@ -18,16 +18,33 @@ BrowserWindows::BrowserWindows(EngineProfile &profile, MainServices services, Ma
 {
     if (!downloads)
         return;
-    // Direct: the engine takes the answer when the signal returns.
+    m_services.downloads = downloads;
+    // Direct: the engine takes the answer when the signal returns. A download
+    // the person started with a click or key goes straight to the save
+    // question; one a page started on its own asks first.
     connect(&profile, &EngineProfile::downloadRequested, downloads,
         [downloads](QWebEngineDownloadRequest *download) {
-            QWidget *window = nullptr;
-            if (QWebEnginePage *page = download->page())
-                if (QWebEngineView *view = QWebEngineView::forPage(page))
-                    window = view->window();
-            downloads->offer(download, window);
+            TMainForm *window = windowOf(download->page());
+            downloads->offer(download, window, [window = QPointer(window)] {
+                return window && window->personActedRecently();
+            });
         },
         Qt::DirectConnection);
+    // A window a page opened only to download a file (a link with a target
+    // whose answer is an attachment) goes once the download is handed over.
+    connect(downloads, &DownloadManager::downloadTaken, this, [](QWebEnginePage *page) {
+        TMainForm *window = windowOf(page);
+        if (window && window->openedByScript() && window->history().count() == 0)
+            window->close();
+    });
+}
+
+TMainForm *BrowserWindows::windowOf(QWebEnginePage *page)
+{
+    if (!page)
+        return nullptr;
+    QWebEngineView *view = QWebEngineView::forPage(page);
+    return view ? qobject_cast<TMainForm *>(view->window()) : nullptr;
 }
 
 BrowserWindows::~BrowserWindows()
@@ -84,21 +101,21 @@ TMainForm *BrowserWindows::makeWindow(MainSettings settings, std::unique_ptr<Web
     WebEngineAdapter *adapter = engine.get();
     auto *window = new TMainForm(std::move(engine), m_services, std::move(settings));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    adapter->setNewWindowHandler([this] { return openScriptWindow(); });
+    adapter->setNewWindowHandler([this, opener = QPointer(window)] { return openScriptWindow(opener); });
     m_windows.removeAll(nullptr);
     m_windows << window;
     emit windowOpened(window);
     return window;
 }
 
-WebEngineAdapter *BrowserWindows::openScriptWindow()
+WebEngineAdapter *BrowserWindows::openScriptWindow(TMainForm *opener)
 {
     // The engine loads what the page asked for into the new window's page;
     // that navigation is reported there like any other.
     auto engine = std::make_unique<WebEngineAdapter>(m_profile.profile());
     WebEngineAdapter *adapter = engine.get();
     TMainForm *window = makeWindow(m_settings, std::move(engine));
-    window->markOpenedByScript();
+    window->markOpenedByScript(opener);
     // Shown once the engine has the new page and has begun to fetch it: the
     // window's first layout and paint then overlap the request, not delay it.
     QTimer::singleShot(0, window, &QWidget::show);

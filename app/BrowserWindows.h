@@ -10,6 +10,7 @@
 
 class DownloadManager;
 class EngineProfile;
+class QWebEnginePage;
 class TMainForm;
 class WebEngineAdapter;
 
@@ -46,7 +47,8 @@ signals:
 
 private:
     TMainForm *makeWindow(MainSettings settings, std::unique_ptr<WebEngineAdapter> engine);
-    WebEngineAdapter *openScriptWindow();
+    WebEngineAdapter *openScriptWindow(TMainForm *opener);
+    static TMainForm *windowOf(QWebEnginePage *page);
 
     EngineProfile &m_profile;
     MainServices m_services;

@@ -6,6 +6,8 @@
 #include "common/DisplayText.h"
 #include "common/ErrorBox.h"
 #include "common/ProgramName.h"
+#include "common/UserActivation.h"
+#include "downloads/DownloadManager.h"
 #include "desktop/DesktopLauncher.h"
 #include "engine/EngineVersion.h"
 #include "engine/HtmlEngine.h"
@@ -44,6 +46,9 @@
 
 namespace {
 constexpr QSize DesignClientArea(667, 490);
+// How long after a click or key in the page a request of the page's counts as
+// the person's.
+constexpr qint64 ActivationMsecs = 5000;
 } // namespace
 
 TMainForm::TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, MainSettings settings, QWidget *parent)
@@ -97,7 +102,10 @@ void TMainForm::setUpControls()
     ui->StatusBar1->addWidget(m_statusPanel, 1);
 
     m_links = new LinkListPanel(ui->Panellinks, ui->ListBoxLinks, this);
-    m_questions = std::make_unique<PageQuestions>(prompts(), promptMemory(), this);
+    m_activation = new UserActivation(this);
+    m_activation->watch(m_engine->view());
+    m_questions = std::make_unique<PageQuestions>(
+        prompts(), promptMemory(), this, [this] { return personActedRecently(); });
 
     ui->ZoomPage->setCurrentText(QStringLiteral("ZoomPage"));
 
@@ -143,6 +151,7 @@ void TMainForm::connectCommands()
         [](TMainForm *w) { w->ViewToggle(w->ui->ProgressBar1, w->ui->PanelProgress); });
     handle(ui->Exit1, &QAction::triggered, &TMainForm::Exit1Click);
     handle(ui->ClearPrivateData1, &QAction::triggered, &TMainForm::ClearPrivateData1Click);
+    handle(ui->Downloads1, &QAction::triggered, &TMainForm::Downloads1Click);
     handle(ui->Stop2, &QAction::triggered, &TMainForm::Stop2Click);
     handle(ui->Refresh2, &QAction::triggered, &TMainForm::Refresh2Click);
     // The toolbar's Stop and Refresh carry out the Go menu's commands.
@@ -288,9 +297,15 @@ void TMainForm::FormActivate()
     showOnlineState();
 }
 
-void TMainForm::markOpenedByScript()
+void TMainForm::markOpenedByScript(TMainForm *opener)
 {
     m_openedByScript = true;
+    m_opener = opener;
+}
+
+bool TMainForm::personActedRecently() const
+{
+    return m_activation->recent(ActivationMsecs) || (m_opener && m_opener->personActedRecently());
 }
 
 void TMainForm::customEvent(QEvent *event)
@@ -548,6 +563,13 @@ void TMainForm::WebBrowser1LinkHovered(const QString &url)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // The last window's close box ends the program, and running downloads
+    // with it: the person is asked first, unless Exit already asked.
+    if (!m_quitConfirmed && m_services.downloads && isVisible() && isLastWindow()
+        && !m_services.downloads->confirmQuit(this)) {
+        event->ignore();
+        return;
+    }
     // The page is waiting inside its dialog; the window can go once the
     // dialog has given it an answer.
     if (m_pageDialog) {
@@ -621,8 +643,26 @@ void TMainForm::ViewToggle(QAction *item, QWidget *target)
 
 void TMainForm::Exit1Click()
 {
-    // Exit ends the program: every window closes, not only this one.
+    // Exit ends the program: every window closes, not only this one. Running
+    // downloads would end with it: the person is asked first.
+    if (m_services.downloads && !m_services.downloads->confirmQuit(this))
+        return;
+    m_quitConfirmed = true;
     QApplication::closeAllWindows();
+}
+
+void TMainForm::Downloads1Click()
+{
+    if (m_services.downloads)
+        m_services.downloads->showWindow();
+}
+
+bool TMainForm::isLastWindow() const
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget != this && qobject_cast<TMainForm *>(widget) && widget->isVisible())
+            return false;
+    return true;
 }
 
 void TMainForm::ClearPrivateData1Click()

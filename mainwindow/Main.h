@@ -24,6 +24,7 @@ class TMainForm;
 class DialogPrompts;
 class HtmlEngine;
 class LinkListPanel;
+class UserActivation;
 class PageQuestions;
 class PromptMemory;
 class WebPrompts;
@@ -60,7 +61,12 @@ public:
     HtmlEngine &engine() const { return *m_engine; }
     // A page's script opened this window: it shows what that page asked for
     // instead of the start page, and the page's script may close it again.
-    void markOpenedByScript();
+    void markOpenedByScript(TMainForm *opener = nullptr);
+    bool openedByScript() const { return m_openedByScript; }
+    // Whether the person clicked or typed in this window's page a moment ago
+    // or, for a window a page opened, in its opener's: a page's request that
+    // follows counts as the person's.
+    bool personActedRecently() const;
     bool promoteAddress() const { return m_navigation.promoteAddress(); }
     const VisitHistory &history() const { return m_navigation.history(); }
 
@@ -116,6 +122,9 @@ private:
 
     void ViewToggle(QAction *item, QWidget *target);
     void Exit1Click();
+    void Downloads1Click();
+    // Whether this is the last main window open.
+    bool isLastWindow() const;
     void ClearPrivateData1Click();
 
     // Engine commands
@@ -157,11 +166,15 @@ private:
     NavigationCore m_navigation;
     bool m_startPageDue = false;
     bool m_openedByScript = false;
+    // Exit asked about running downloads already.
+    bool m_quitConfirmed = false;
     // The page's dialog on screen, while the page waits for it.
     QPointer<QDialog> m_pageDialog;
     bool m_closeAfterPageDialog = false;
     bool m_pageDialogsBlocked = false;
     LinkListPanel *m_links = nullptr;
+    UserActivation *m_activation = nullptr;
+    QPointer<TMainForm> m_opener;
     std::unique_ptr<DialogPrompts> m_ownPrompts;
     std::unique_ptr<PromptMemory> m_ownPromptMemory;
     // Goes before the engine whose answers it gives, and before the

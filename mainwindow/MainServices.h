@@ -6,6 +6,7 @@
 
 class ConnectionQuery;
 class DesktopLauncher;
+class DownloadManager;
 class PromptMemory;
 class SpeechVoice;
 class WebPrompts;
@@ -26,6 +27,9 @@ struct MainServices {
     // all windows. Unset: the window asks with dialogs and remembers alone.
     WebPrompts *prompts = nullptr;
     PromptMemory *promptMemory = nullptr;
+    // The program's downloads, shown by File, Downloads and asked before the
+    // program quits. Unset: there are none to show or ask about.
+    DownloadManager *downloads = nullptr;
 };
 
 // Settings fixed when the program is built.

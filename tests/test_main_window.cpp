@@ -55,6 +55,7 @@ void MainWindowTest::menuTree()
         {"&File", "Exit1", "E&xit", "Alt+F4", true, -1},
         {"&File", "", "", "", true, -1},
         {"&File", "ClearPrivateData1", "Clear Private Data...", "", true, -1},
+        {"&File", "Downloads1", "Downloads...", "Ctrl+Shift+Y", true, -1},
         {"&Edit", "Cut1", "Cut", "Ctrl+X", true, -1},
         {"&Edit", "Copy1", "Copy", "Ctrl+C", true, -1},
         {"&Edit", "Paste1", "Paste", "Ctrl+V", true, -1},

@@ -252,17 +252,24 @@ void WebRequestsTest::permissionsGetTheAnswerGiven()
         "function where() { navigator.geolocation.getCurrentPosition("
         "  () => document.title = 'located', e => document.title = 'no location ' + e.code); }"
         "function notify() { Notification.requestPermission().then(p => document.title = 'notifications ' + p); }"
-        "</script></body></html>");
+        "</script><button id=where onclick=where()>where</button><button id=notify onclick=notify()>notify</button>"
+        "</body></html>");
     TMainForm *window = open(QStringLiteral("/ask"));
-    evaluate(window, QStringLiteral("where()"));
-    QVERIFY(waitForTitle(window, QStringLiteral("no location 1"), 5000));
+    // Asked without a click of the person's: denied without a question.
     evaluate(window, QStringLiteral("notify()"));
+    QVERIFY(waitForTitle(window, QStringLiteral("notifications denied"), 5000));
+    QVERIFY(prompts.permissions.empty());
+
+    click(window, QStringLiteral("where"));
+    QVERIFY(waitForTitle(window, QStringLiteral("no location 1"), 5000));
+    click(window, QStringLiteral("notify"));
     QVERIFY(waitForTitle(window, QStringLiteral("notifications denied"), 5000));
     QCOMPARE(prompts.permissions.size(), std::size_t(2));
 
     // Remembered for the site: asked no more, answered the same.
     prompts.permissionAnswer = PermissionAnswer::Allow;
-    evaluate(window, QStringLiteral("document.title = 'again'; notify()"));
+    evaluate(window, QStringLiteral("document.title = 'again'"));
+    click(window, QStringLiteral("notify"));
     QVERIFY(waitForTitle(window, QStringLiteral("notifications denied"), 5000));
     QCOMPARE(prompts.permissions.size(), std::size_t(2));
 }
