@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The voice a reading speaks through, one sentence at a time, without
+// blocking its caller. speak() starts a sentence (queued behind nothing: a
+// reading asks for the next one only once told the last is done); the voice
+// answers through the ReadingController it reports to, with the same token:
+// sentenceDone once the sentence has been heard, voiceFailed (the voice's
+// error text) when it cannot synthesise or play. pause() holds the sound at
+// once and resume() carries on from there; stop() silences it at once and
+// forgets the sentence, which then reports nothing.
+class ReadingVoice {
+public:
+    virtual ~ReadingVoice() = default;
+
+    virtual void speak(std::uint64_t token, const QString &sentence, const QString &language) = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void stop() = 0;
+    // Words per minute, within [MinimumRate, MaximumRate]; applies from the
+    // next sentence.
+    virtual void setRate(int wordsPerMinute) = 0;
+
+    static constexpr int MinimumRate = 80;
+    static constexpr int NormalRate = 175;
+    static constexpr int MaximumRate = 450;
+};
