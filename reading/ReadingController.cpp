@@ -3,7 +3,16 @@
 ReadingController::ReadingController(ReadingVoice &voice, Listener listener)
     : m_voice(voice)
     , m_listener(std::move(listener))
-{ }
+{
+    m_voice.answerTo({[this](std::uint64_t token) { sentenceDone(token); },
+        [this](std::uint64_t token, const QString &message) { voiceFailed(token, message); }});
+}
+
+ReadingController::~ReadingController()
+{
+    m_voice.stop();
+    m_voice.answerTo({});
+}
 
 std::uint64_t ReadingController::tokenFor(int index) const
 {

@@ -26,7 +26,11 @@ public:
         std::function<void(const QString &message)> failed;
     };
 
+    // The voice answers this controller from now on, until it is destroyed.
     explicit ReadingController(ReadingVoice &voice, Listener listener = {});
+    ~ReadingController();
+    ReadingController(const ReadingController &) = delete;
+    ReadingController &operator=(const ReadingController &) = delete;
 
     // A new reading of these sentences; one in progress stops first. No
     // sentence: nothing is read.
