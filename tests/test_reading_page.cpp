@@ -2,9 +2,12 @@
 
 #include "reading/ArticleExtractor.h"
 #include "reading/ReadAloud.h"
+#include "reading/ReaderSchemeHandler.h"
 #include "reading/ReaderView.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
@@ -24,6 +27,8 @@ private slots:
     void pageWithoutArticleGivesItsText();
     void hugePageIsCapped();
     void readerViewShowsTheArticleOnly();
+    void readerPolicyStopsScriptsThatGetThrough();
+    void webPageCannotOpenTheReader();
     void readAloudMarksEachSentence();
     void readAloudReadsTheSelection();
 
@@ -195,6 +200,40 @@ void ReadingPageTest::readerViewShowsTheArticleOnly()
     page.triggerAction(QWebEnginePage::Back);
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 20000);
     QCOMPARE(page.url(), originalUrl);
+}
+
+void ReadingPageTest::readerPolicyStopsScriptsThatGetThrough()
+{
+    // Were the cleaning to miss a script, the page's policy still forbids it.
+    Article article;
+    article.title = QStringLiteral("Uncleaned");
+    article.contentHtml = QStringLiteral(
+        "<p>Text.</p><script>document.documentElement.setAttribute('data-ran', 'script')</script>"
+        "<img src=\"data:,\" onerror=\"document.documentElement.setAttribute('data-ran', 'onerror')\">");
+    QWebEnginePage page(&m_profile);
+    const QUrl url = ReaderSchemeHandler::For(m_profile).add(ReaderView::BuildReaderPage(article));
+    QVERIFY(loadSync(&page, url));
+    QTest::qWait(200);
+    QCOMPARE(isolated(page, QStringLiteral("document.scripts.length")).toInt(), 1);
+    QVERIFY(isolated(page, QStringLiteral("document.documentElement.getAttribute('data-ran')")).isNull());
+}
+
+void ReadingPageTest::webPageCannotOpenTheReader()
+{
+    Article article;
+    article.title = QStringLiteral("Private");
+    article.text = QStringLiteral("Only the program opens this.");
+    const QUrl url = ReaderSchemeHandler::For(m_profile).add(ReaderView::BuildReaderPage(article));
+    QWebEnginePage page(&m_profile);
+    QVERIFY(setHtmlSync(page, QStringLiteral("<p>A web page.</p>")));
+    const QUrl webUrl = page.url();
+    evaluateJavaScriptSync(&page, QStringLiteral("location.href = %1; true").arg(
+        QString::fromUtf8(QJsonDocument(QJsonArray{url.toString()}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    QTest::qWait(1000);
+    // Refused: the web page stays, or the engine shows its error page.
+    const QString shown = isolated(page, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+    QVERIFY2(!shown.contains(QStringLiteral("Only the program")), qPrintable(shown));
+    QVERIFY2(page.url() == webUrl || page.title() != QStringLiteral("Private"), qPrintable(page.title()));
 }
 
 void ReadingPageTest::readAloudMarksEachSentence()
