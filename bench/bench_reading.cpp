@@ -49,8 +49,8 @@ bool waitFor(const std::function<bool()> &done, int timeout)
 
 QByteArray tenThousandWords()
 {
-    static const char *const Words[] = {"river", "hill", "the", "morning", "walks", "under", "quiet", "light",
-        "and", "every", "stone", "remembers", "a", "song", "of", "rain", "across", "old", "fields", "today"};
+    static const char *const Words[] = {"river", "hill", "the", "morning", "walks", "under", "quiet", "light", "and",
+        "every", "stone", "remembers", "a", "song", "of", "rain", "across", "old", "fields", "today"};
     QByteArray html = "<html lang=\"en\"><head><title>A long article</title></head><body>"
                       "<nav><a href=\"/\">Home</a> <a href=\"/more\">More</a></nav><article><h1>A long article</h1>";
     int word = 0;

@@ -16,8 +16,7 @@ QString script()
         + PageScripts::Call(QStringLiteral("vantreelExtract"),
             QJsonObject{{QStringLiteral("maxText"), double(ArticleExtractor::TextLimit + 10'000)},
                 {QStringLiteral("maxElements"), ArticleExtractor::ElementLimit},
-                {QStringLiteral("maxHtml"), double(ArticleExtractor::HtmlLimit)},
-                {QStringLiteral("minArticle"), 200}});
+                {QStringLiteral("maxHtml"), double(ArticleExtractor::HtmlLimit)}, {QStringLiteral("minArticle"), 200}});
     return source;
 }
 
@@ -25,9 +24,8 @@ QString script()
 
 void ArticleExtractor::Extract(QWebEnginePage &page, QObject *context, std::function<void(Article)> done)
 {
-    PageScripts::Run(page, script(), context, [url = page.url(), done = std::move(done)](const QVariant &result) {
-        done(FromScriptResult(result, url));
-    });
+    PageScripts::Run(page, script(), context,
+        [url = page.url(), done = std::move(done)](const QVariant &result) { done(FromScriptResult(result, url)); });
 }
 
 Article ArticleExtractor::FromScriptResult(const QVariant &result, const QUrl &pageUrl)

@@ -31,9 +31,9 @@ QString ReaderView::BuildReaderPage(const Article &article, ReaderTheme theme)
 {
     static const QRegularExpression languageTag(QStringLiteral("^[A-Za-z]{1,8}(-[A-Za-z0-9]{1,8})*$"));
     const QString language = languageTag.match(article.language).hasMatch() ? article.language : QString();
-    const QString direction =
-        article.direction == QLatin1String("rtl") || article.direction == QLatin1String("ltr") ? article.direction
-                                                                                               : QStringLiteral("auto");
+    const QString direction = article.direction == QLatin1String("rtl") || article.direction == QLatin1String("ltr")
+        ? article.direction
+        : QStringLiteral("auto");
     const QString title = article.title.isEmpty() ? article.pageUrl.host() : article.title;
 
     QString body = article.contentHtml;

@@ -23,9 +23,9 @@ class ReaderView final : public QObject {
 
 public:
     static constexpr auto Scheme = "vantreel-reader";
-    static constexpr auto Policy =
-        "default-src 'none'; img-src http: https: data:; style-src 'unsafe-inline'; form-action 'none'; "
-        "base-uri 'none'";
+    static constexpr auto Policy
+        = "default-src 'none'; img-src http: https: data:; style-src 'unsafe-inline'; form-action 'none'; "
+          "base-uri 'none'";
 
     // Registers the scheme with the engine. Call once in main(), before the
     // QApplication is created (tests too).

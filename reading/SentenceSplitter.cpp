@@ -76,8 +76,8 @@ std::vector<qsizetype> boundaries(const QString &text, const QString &language)
         return ends;
     }
     // Read-only alias: no copy of a long page.
-    const icu::UnicodeString unicode(false, reinterpret_cast<const char16_t *>(text.utf16()),
-        static_cast<int32_t>(text.size()));
+    const icu::UnicodeString unicode(
+        false, reinterpret_cast<const char16_t *>(text.utf16()), static_cast<int32_t>(text.size()));
     iterator->setText(unicode);
     for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; end = iterator->next())
         ends.push_back(end);

@@ -73,8 +73,8 @@ snd_pcm_sframes_t pointer(snd_pcm_ioplug_t *io)
     return snd_pcm_sframes_t(done % io->buffer_size);
 }
 
-snd_pcm_sframes_t transfer(snd_pcm_ioplug_t *io, const snd_pcm_channel_area_t *, snd_pcm_uframes_t,
-    snd_pcm_uframes_t size)
+snd_pcm_sframes_t transfer(
+    snd_pcm_ioplug_t *io, const snd_pcm_channel_area_t *, snd_pcm_uframes_t, snd_pcm_uframes_t size)
 {
     Paced *p = paced(io);
     p->written += size;

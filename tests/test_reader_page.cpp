@@ -60,7 +60,8 @@ TEST(ReaderPage, ThemeAndLanguage)
     article.language = QStringLiteral("pt-BR");
     article.direction = QStringLiteral("rtl");
     article.text = QStringLiteral("Ol\u00e1.");
-    EXPECT_TRUE(ReaderView::BuildReaderPage(article, ReaderTheme::Dark).contains(QLatin1String("<body class=\"dark\">")));
+    EXPECT_TRUE(
+        ReaderView::BuildReaderPage(article, ReaderTheme::Dark).contains(QLatin1String("<body class=\"dark\">")));
     const QString light = ReaderView::BuildReaderPage(article);
     EXPECT_TRUE(light.contains(QLatin1String("<body class=\"light\">")));
     EXPECT_TRUE(light.contains(QLatin1String("<html lang=\"pt-BR\" dir=\"rtl\">")));

@@ -28,12 +28,9 @@ public:
 const char *stateName(ReadingState state)
 {
     switch (state) {
-    case ReadingState::Idle:
-        return "idle";
-    case ReadingState::Reading:
-        return "reading";
-    case ReadingState::Paused:
-        return "paused";
+    case ReadingState::Idle: return "idle";
+    case ReadingState::Reading: return "reading";
+    case ReadingState::Paused: return "paused";
     }
     return "?";
 }

@@ -119,8 +119,8 @@ void ReadingPageTest::pageWithoutArticleGivesItsText()
     const Article article = extract(page);
     QVERIFY(!article.fromArticle);
     QVERIFY(article.contentHtml.isEmpty());
-    QCOMPARE(article.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-        (QStringList{"Start", "Kontakt", "Kurz und gut."}));
+    QCOMPARE(
+        article.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"Start", "Kontakt", "Kurz und gut."}));
     QCOMPARE(article.language, QStringLiteral("de"));
 }
 
@@ -142,7 +142,8 @@ void ReadingPageTest::hugePageIsCapped()
     QVERIFY(loadSync(&page, QUrl::fromLocalFile(path), 60000));
     const Article article = extract(page);
     QVERIFY2(article.text.size() <= ArticleExtractor::TextLimit, qPrintable(QString::number(article.text.size())));
-    QVERIFY2(article.text.size() > ArticleExtractor::TextLimit - 1000, qPrintable(QString::number(article.text.size())));
+    QVERIFY2(
+        article.text.size() > ArticleExtractor::TextLimit - 1000, qPrintable(QString::number(article.text.size())));
     QVERIFY2(article.text.endsWith(QLatin1Char('.')), qPrintable(article.text.right(80)));
     QVERIFY(article.contentHtml.size() <= ArticleExtractor::HtmlLimit);
 }
@@ -227,8 +228,11 @@ void ReadingPageTest::webPageCannotOpenTheReader()
     QWebEnginePage page(&m_profile);
     QVERIFY(setHtmlSync(page, QStringLiteral("<p>A web page.</p>")));
     const QUrl webUrl = page.url();
-    evaluateJavaScriptSync(&page, QStringLiteral("location.href = %1; true").arg(
-        QString::fromUtf8(QJsonDocument(QJsonArray{url.toString()}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    evaluateJavaScriptSync(&page,
+        QStringLiteral("location.href = %1; true")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{url.toString()}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1)));
     QTest::qWait(1000);
     // Refused: the web page stays, or the engine shows its error page.
     const QString shown = isolated(page, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
