@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +71,15 @@ void EspeakReadingVoice::speak(std::uint64_t token, const QString &sentence, con
     {
         const std::lock_guard lock(m_mutex);
         m_job = Job{token, sentence, language, m_rate.load(), m_generation.load()};
+    }
+    m_wake.notify_all();
+}
+
+void EspeakReadingVoice::prepare(const QString &language)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_prepare = language;
     }
     m_wake.notify_all();
 }
@@ -137,7 +147,24 @@ void EspeakReadingVoice::run()
             std::unique_lock lock(m_mutex);
             while (!m_quit && !m_job) {
                 reportSilence();
-                if (!m_wake.wait_for(lock, IdleRelease, [this] { return m_quit || m_job || m_silencePending; })) {
+                if (m_prepare) {
+                    const QString language = *std::exchange(m_prepare, std::nullopt);
+                    lock.unlock();
+                    try {
+                        const int sampleRate = EspeakVoice(voiceForLanguage(language)).sampleRate();
+                        if (!stream || streamRate != sampleRate) {
+                            stream.reset();
+                            stream = std::make_unique<AlsaStream>(sampleRate);
+                            streamRate = sampleRate;
+                        }
+                    } catch (const VantreelError &) {
+                        // Reported when the first sentence is spoken.
+                    }
+                    lock.lock();
+                    continue;
+                }
+                if (!m_wake.wait_for(
+                        lock, IdleRelease, [this] { return m_quit || m_job || m_silencePending || m_prepare; })) {
                     if (stream) {
                         lock.unlock();
                         stream->drain();

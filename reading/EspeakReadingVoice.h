@@ -30,6 +30,9 @@ public:
     ~EspeakReadingVoice() override;
 
     void speak(std::uint64_t token, const QString &sentence, const QString &language) override;
+    // Loads the synthesiser and the language's voice on the worker thread,
+    // while the page's text is still being found.
+    void prepare(const QString &language) override;
     void pause() override;
     void resume() override;
     void stop() override;
@@ -62,6 +65,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Job> m_job;
+    std::optional<QString> m_prepare;
     bool m_paused = false;
     bool m_quit = false;
     bool m_silencePending = false;

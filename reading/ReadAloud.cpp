@@ -77,6 +77,7 @@ void ReadAloud::start()
         const QVariantMap selection = result.toMap();
         const QString language = selection.value(QStringLiteral("language")).toString();
         const QString text = selection.value(QStringLiteral("text")).toString();
+        m_voice.prepare(language.isEmpty() ? QStringLiteral("en") : language);
         if (!text.trimmed().isEmpty()) {
             read(SentenceSplitter(language).capAtSentenceEnd(text, ArticleExtractor::TextLimit), language, true);
             return;

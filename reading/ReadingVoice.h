@@ -19,6 +19,9 @@ public:
     virtual ~ReadingVoice() = default;
 
     virtual void speak(std::uint64_t token, const QString &sentence, const QString &language) = 0;
+    // A reading in language is about to start: a voice may load what it
+    // needs meanwhile. Nothing is said and nothing is answered.
+    virtual void prepare(const QString &language) { Q_UNUSED(language); }
     virtual void pause() = 0;
     virtual void resume() = 0;
     virtual void stop() = 0;
