@@ -2,6 +2,7 @@
 
 #include "reading/EspeakReadingVoice.h"
 #include "reading/ReadingController.h"
+#include "speech/EspeakVoice.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +23,7 @@ private slots:
     void pauseHoldsTheSound();
     void busyDeviceFailsTheReading();
     void languageChoosesTheVoice();
+    void rateSetsTheSpeed();
 
 private:
     void useAlsaConfig(const QByteArray &config);
@@ -165,6 +167,24 @@ void ReadingVoiceTest::languageChoosesTheVoice()
         {"de\"; rm -rf", "en"}};
     for (const auto &c : cases)
         QCOMPARE(EspeakReadingVoice::voiceForLanguage(QString::fromLatin1(c.language)), QString::fromLatin1(c.voice));
+}
+
+void ReadingVoiceTest::rateSetsTheSpeed()
+{
+    const QString sentence = QStringLiteral("The speaking rate can be set in words per minute.");
+    EspeakVoice voice;
+    voice.setRate(ReadingVoice::MinimumRate);
+    const std::size_t slow = voice.synthesize(sentence).size();
+    voice.setRate(ReadingVoice::MaximumRate);
+    const std::size_t fast = voice.synthesize(sentence).size();
+    voice.setRate(10'000); // clamped to the fastest
+    const std::size_t beyond = voice.synthesize(sentence).size();
+    QVERIFY2(slow > 3 * fast, qPrintable(QStringLiteral("%1 and %2 samples").arg(slow).arg(fast)));
+    QVERIFY2(std::max(beyond, fast) - std::min(beyond, fast) < fast / 100,
+        qPrintable(QStringLiteral("%1 and %2 samples").arg(beyond).arg(fast)));
+    // A phrase said after a reading is said at the voice's own rate again.
+    const std::size_t normal = EspeakVoice().synthesize(sentence).size();
+    QVERIFY(normal > fast && normal < slow);
 }
 
 VANTREEL_TEST_MAIN(ReadingVoiceTest)
