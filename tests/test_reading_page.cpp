@@ -195,12 +195,26 @@ void ReadingPageTest::readerViewShowsTheArticleOnly()
     QCOMPARE(seen.value("origin").toString(), QStringLiteral("null"));
     QCOMPARE(seen.value("policy").toString(), QLatin1String(ReaderView::Policy));
 
-    // Back returns to the page.
+    // Read Aloud works in the reader view, its marks included.
+    HeldVoice voice;
+    ReadAloud reading(voice);
+    reading.setPage(&page);
+    QSignalSpy marked(&reading, &ReadAloud::sentenceMarked);
+    reading.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!voice.spoken.isEmpty(), 20000);
+    QVERIFY2(
+        voice.spoken.first().contains(QStringLiteral("River news")) || voice.spoken.first().startsWith("Paragraph 1"),
+        qPrintable(voice.spoken.first()));
+    QTRY_COMPARE_WITH_TIMEOUT(marked.count(), 1, 10000);
+    QCOMPARE(marked.first().at(1).toBool(), true);
+
+    // Back returns to the page, and the reading stops.
     QVERIFY(page.history()->canGoBack());
     loaded.clear();
     page.triggerAction(QWebEnginePage::Back);
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 20000);
     QCOMPARE(page.url(), originalUrl);
+    QCOMPARE(reading.state(), ReadingState::Idle);
 }
 
 void ReadingPageTest::readerPolicyStopsScriptsThatGetThrough()
