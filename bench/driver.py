@@ -389,6 +389,14 @@ def speech_benchmark(build, runs, log):
     return results
 
 
+# --- 6b: read aloud ---------------------------------------------------------------
+
+def reading_benchmark(build, runs, log):
+    env = engine_environment()
+    env["ALSA_CONFIG_PATH"] = str(Path(__file__).resolve().parent.parent / "tests" / "data" / "alsa-null.conf")
+    return [run_json([str(build / "bench" / "bench_reading"), "11"], log, 300, env) for _ in range(runs)]
+
+
 # --- the report -------------------------------------------------------------------
 
 def median(values):
@@ -651,6 +659,28 @@ def write_report(args, data, out):
     add(f"The phrases last {min(audio) / 1000:.1f}–{max(audio) / 1000:.1f} s; synthesis runs about "
         f"{median(audio) / median(warm_synth):.0f} times faster than they play.")
     add("")
+
+    reading = data.get("reading")
+    if reading:
+        reading_cold = [r["first_sample_ms"][0] for r in reading]
+        reading_warm = [t for r in reading for t in r["first_sample_ms"][1:]]
+        reading_cold_text = [r["text_ready_ms"][0] for r in reading]
+        reading_warm_text = [t for r in reading for t in r["text_ready_ms"][1:]]
+        add("## 6b. Read Aloud latency (goal: 300 ms or less)")
+        add("")
+        add(f"`bench/bench_reading.cpp`: Read Aloud with nothing selected on a page of 10,000 words "
+            f"({reading[0]['sentences']} sentences), in {len(reading)} processes of 11 runs each, ALSA on the null "
+            "device: the page's main text found by Readability in the page's isolated world, split into sentences, "
+            "the first sentence synthesised and its first 20 ms piece handed to the device. *Cold*: the first run "
+            "in a process.")
+        add("")
+        add("| | warm, median | range | cold, median |")
+        add("|---|---|---|---|")
+        add(f"| the text found and split (first sentence current) | {median(reading_warm_text):.0f} ms | "
+            f"{spread(reading_warm_text)} ms | {median(reading_cold_text):.0f} ms |")
+        add(f"| **the command to its first sample at the device** | **{median(reading_warm):.0f} ms** | "
+            f"{spread(reading_warm)} ms | **{median(reading_cold):.0f} ms** |")
+        add("")
 
     write_new_sections(add, args, data)
     if earlier:
@@ -1016,6 +1046,9 @@ def main():
 
         print("6. Speech latency", flush=True)
         data["speech"] = speech_benchmark(args.build, 5, log)
+
+        print("6b. Read Aloud latency", flush=True)
+        data["reading"] = reading_benchmark(args.build, 3, log)
 
     if args.before_build:
         data["before"] = {"links": before_links, "history": before_history}

@@ -12,7 +12,7 @@ packages=(
   libgl-dev libespeak-ng-dev espeak-ng-data libasound2-dev libicu-dev
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick openbox procps
-  librsvg2-bin dpkg-dev
+  librsvg2-bin dpkg-dev openssl
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libgmock-dev lintian desktop-file-utils appstream openssl)
@@ -27,14 +27,59 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-if ((${#missing[@]} == 0)); then
-  exit 0
+if ((${#missing[@]} > 0)); then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-  sudo=(sudo)
-fi
-"${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Libraries from the npm registry that the build embeds (reading/): Mozilla's
+# Readability finds a page's article, DOMPurify cleans the article's HTML for
+# the reader view. Each is fetched at a pinned version with the machine's own
+# npm (Debian's npm package conflicts with the installed Node.js), checked
+# against the integrity written here, and unpacked into the cache folder that
+# CMake reads (VANTREEL_NPM_DIR).
+npm_dir=${VANTREEL_NPM_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vantreel/npm}
+fetch_npm() {
+  local name=$1 version=$2 integrity=$3 folder=$4
+  shift 4
+  local target=$npm_dir/$folder
+  if [[ -f $target/.integrity ]] && [[ $(cat "$target/.integrity") == "$integrity" ]]; then
+    return 0
+  fi
+  if ! command -v npm >/dev/null; then
+    echo "npm is needed to fetch $name@$version: install Node.js with its npm" >&2
+    exit 1
+  fi
+  local work
+  work=$(mktemp -d)
+  (cd "$work" && npm pack --silent "$name@$version" >/dev/null)
+  local tarball
+  tarball=$(ls "$work"/*.tgz)
+  local actual
+  actual="sha512-$(openssl dgst -sha512 -binary "$tarball" | base64 -w0)"
+  if [[ $actual != "$integrity" ]]; then
+    echo "$name@$version does not match its pinned integrity (got $actual)" >&2
+    rm -rf "$work"
+    exit 1
+  fi
+  tar -xzf "$tarball" -C "$work"
+  rm -rf "$target"
+  mkdir -p "$target"
+  local file
+  for file in "$@"; do
+    cp "$work/package/$file" "$target/"
+  done
+  echo "$integrity" >"$target/.integrity"
+  rm -rf "$work"
+}
+fetch_npm @mozilla/readability 0.6.0 \
+  sha512-juG5VWh4qAivzTAeMzvY9xs9HY5rAcr2E4I7tiSSCokRFi7XIZCAu92ZkSTsIj1OPceCifL3cpfteP3pDT9/QQ== \
+  readability-0.6.0 Readability.js LICENSE.md
+fetch_npm dompurify 3.5.1 \
+  sha512-9fRTM0QJhaSDzR2y4Ym59AW3J3wvNIsQrFQmDilCsExEA/Daks2t5UXh75tE38PB7v8S2/3+JP1UT89Zo9YvEg== \
+  dompurify-3.5.1 dist/purify.js LICENSE

@@ -4,6 +4,9 @@
 #include "speech/AlsaPlayback.h"
 #include "speech/VoiceLibraries.h"
 
+#include <algorithm>
+#include <mutex>
+
 namespace {
 
 QString statusText(espeak_ng_STATUS status)
@@ -16,6 +19,13 @@ QString statusText(espeak_ng_STATUS status)
 [[noreturn]] void fail(const QString &what, espeak_ng_STATUS status)
 {
     throw VantreelError(QStringLiteral("The voice cannot speak: %1 (%2)").arg(what, statusText(status)));
+}
+
+// Calls into libespeak-ng, from whichever thread, one at a time.
+std::mutex &synthesizerLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 int collectSamples(short *samples, int count, espeak_EVENT *events)
@@ -54,10 +64,13 @@ EspeakVoice::EspeakVoice(QString voiceName)
 
 std::vector<std::int16_t> EspeakVoice::synthesize(const QString &phrase) const
 {
+    const std::lock_guard lock(synthesizerLock());
     if (const espeak_ng_STATUS status = startSynthesizer(); status != ENS_OK)
         fail(QStringLiteral("the speech synthesiser did not start"), status);
     if (const espeak_ng_STATUS status = Espeak().SetVoiceByName(m_voiceName.toUtf8().constData()); status != ENS_OK)
         fail(QStringLiteral("no voice \"%1\"").arg(m_voiceName), status);
+    // The rate is the synthesiser's, not the voice's: set it for each phrase.
+    Espeak().SetParameter(espeakRATE, m_rate, 0);
 
     std::vector<std::int16_t> samples;
     const QByteArray text = phrase.toUtf8();
@@ -70,8 +83,20 @@ std::vector<std::int16_t> EspeakVoice::synthesize(const QString &phrase) const
 
 int EspeakVoice::sampleRate() const
 {
+    const std::lock_guard lock(synthesizerLock());
     startSynthesizer();
     return Espeak().GetSampleRate();
+}
+
+void EspeakVoice::setRate(int wordsPerMinute)
+{
+    m_rate = std::clamp(wordsPerMinute, int(espeakRATE_MINIMUM), int(espeakRATE_MAXIMUM));
+}
+
+bool EspeakVoice::knowsVoice(const QString &voiceName)
+{
+    const std::lock_guard lock(synthesizerLock());
+    return startSynthesizer() == ENS_OK && Espeak().SetVoiceByName(voiceName.toUtf8().constData()) == ENS_OK;
 }
 
 void EspeakVoice::SpeakPhrase(const QString &phrase)

@@ -56,6 +56,7 @@ const EspeakLibrary &Espeak()
         resolve(functions.Synthesize, "espeak_ng_Synthesize");
         resolve(functions.GetSampleRate, "espeak_ng_GetSampleRate");
         resolve(functions.GetStatusCodeMessage, "espeak_ng_GetStatusCodeMessage");
+        resolve(functions.SetParameter, "espeak_SetParameter");
         return functions;
     }();
     resolve.check("speak");
@@ -76,6 +77,9 @@ const AlsaLibrary &Alsa()
         resolve(functions.pcm_writei, "snd_pcm_writei");
         resolve(functions.pcm_recover, "snd_pcm_recover");
         resolve(functions.pcm_drain, "snd_pcm_drain");
+        resolve(functions.pcm_drop, "snd_pcm_drop");
+        resolve(functions.pcm_prepare, "snd_pcm_prepare");
+        resolve(functions.pcm_delay, "snd_pcm_delay");
         return functions;
     }();
     resolve.check("play");

@@ -18,6 +18,7 @@ struct EspeakLibrary {
     decltype(&espeak_ng_Synthesize) Synthesize;
     decltype(&espeak_ng_GetSampleRate) GetSampleRate;
     decltype(&espeak_ng_GetStatusCodeMessage) GetStatusCodeMessage;
+    decltype(&espeak_SetParameter) SetParameter;
 };
 
 struct AlsaLibrary {
@@ -30,6 +31,9 @@ struct AlsaLibrary {
     decltype(&snd_pcm_writei) pcm_writei;
     decltype(&snd_pcm_recover) pcm_recover;
     decltype(&snd_pcm_drain) pcm_drain;
+    decltype(&snd_pcm_drop) pcm_drop;
+    decltype(&snd_pcm_prepare) pcm_prepare;
+    decltype(&snd_pcm_delay) pcm_delay;
 };
 
 // Open the library on first use and keep it for the rest of the run. Throw

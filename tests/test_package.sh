@@ -46,6 +46,8 @@ expected=$(printf '%s\n' usr/bin/vantreel \
   usr/share/applications/org.vantreel.Vantreel.desktop \
   usr/share/doc/vantreel/changelog.gz \
   usr/share/doc/vantreel/copyright \
+  usr/share/doc/vantreel/readability/LICENSE.md \
+  usr/share/doc/vantreel/dompurify/LICENSE \
   "${icons[@]}" \
   usr/share/icons/hicolor/scalable/apps/org.vantreel.Vantreel.svg \
   usr/share/man/man1/vantreel.1.gz \
