@@ -9,6 +9,9 @@
 #include "downloads/DownloadManager.h"
 #include "prompts/DialogPrompts.h"
 #include "prompts/PromptMemory.h"
+#include "reading/EspeakReadingVoice.h"
+#include "reading/ReadAloud.h"
+#include "reading/ReaderView.h"
 #include "engine/EngineProfile.h"
 #include "speech/EspeakVoice.h"
 #include "sysinfo/ConnectionQuery.h"
@@ -52,6 +55,8 @@ int main(int argc, char **argv)
     const StartRequest &request = *commandLine.start;
 
     PrepareEngineEnvironment();
+    // The reader view's scheme must be known to the engine before it starts.
+    ReaderView::RegisterScheme();
     // The command line is ours alone: Qt is given the program name only.
     int qtArgc = 1;
     char *qtArgs[] = {argv[0], nullptr};
@@ -81,6 +86,11 @@ int main(int argc, char **argv)
     PromptMemory promptMemory;
     services.prompts = &prompts;
     services.promptMemory = &promptMemory;
+    EspeakReadingVoice readingVoice;
+    ReadAloud readAloud(readingVoice);
+    ReaderView readerView;
+    services.readAloud = &readAloud;
+    services.readerView = &readerView;
     DownloadManager downloads;
     BrowserWindows windows(profile, services, BuildTimeSettings(), &downloads);
     if (instance)

@@ -21,6 +21,8 @@
 #include "prompts/PageDialog.h"
 #include "prompts/PageQuestions.h"
 #include "prompts/PromptMemory.h"
+#include "reading/ReadAloud.h"
+#include "reading/ReaderView.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "common/WindowActivation.h"
 #include "speech/SpeechVoice.h"
@@ -38,7 +40,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QInputDialog>
+#include <QMenu>
 #include <QScreen>
+#include <QSettings>
+#include <QToolButton>
+#include <QWebEngineView>
 #include <QShortcut>
 #include <QTimer>
 
@@ -49,6 +56,8 @@ constexpr QSize DesignClientArea(667, 490);
 // How long after a click or key in the page a request of the page's counts as
 // the person's.
 constexpr qint64 ActivationMsecs = 5000;
+// Where the reading rate is kept (a private run keeps its settings nowhere).
+constexpr auto ReadingRateKey = "reading/wordsPerMinute";
 } // namespace
 
 TMainForm::TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, MainSettings settings, QWidget *parent)
@@ -100,6 +109,18 @@ void TMainForm::setUpControls()
     m_statusPanel = new ElidedLabel(ui->StatusBar1);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
     ui->StatusBar1->addWidget(m_statusPanel, 1);
+    m_pauseReading = new QToolButton(ui->StatusBar1);
+    m_pauseReading->setObjectName(QStringLiteral("PauseReadingButton"));
+    m_pauseReading->setDefaultAction(ui->PauseReading1);
+    m_pauseReading->setAutoRaise(true);
+    m_stopReading = new QToolButton(ui->StatusBar1);
+    m_stopReading->setObjectName(QStringLiteral("StopReadingButton"));
+    m_stopReading->setDefaultAction(ui->StopReading1);
+    m_stopReading->setAutoRaise(true);
+    ui->StatusBar1->addPermanentWidget(m_pauseReading);
+    ui->StatusBar1->addPermanentWidget(m_stopReading);
+    m_pauseReading->hide();
+    m_stopReading->hide();
 
     m_links = new LinkListPanel(ui->Panellinks, ui->ListBoxLinks, this);
     m_activation = new UserActivation(this);
@@ -152,6 +173,29 @@ void TMainForm::connectCommands()
     handle(ui->Exit1, &QAction::triggered, &TMainForm::Exit1Click);
     handle(ui->ClearPrivateData1, &QAction::triggered, &TMainForm::ClearPrivateData1Click);
     handle(ui->Downloads1, &QAction::triggered, &TMainForm::Downloads1Click);
+    handle(ui->ReadAloud1, &QAction::triggered, &TMainForm::ReadAloud1Click);
+    handle(ui->PauseReading1, &QAction::triggered, &TMainForm::PauseReading1Click);
+    handle(ui->StopReading1, &QAction::triggered, &TMainForm::StopReading1Click);
+    handle(ui->ReadingSpeed1, &QAction::triggered, &TMainForm::ReadingSpeed1Click);
+    handle(ui->ReaderView1, &QAction::triggered, &TMainForm::ReaderView1Click);
+    // Esc stops a reading only while there is one: otherwise it is the
+    // address box's and the page's.
+    ui->StopReading1->setShortcutContext(Qt::WindowShortcut);
+    if (ReadAloud *reading = m_services.readAloud) {
+        connect(reading, &ReadAloud::stateChanged, this, &TMainForm::showReadingState);
+        connect(reading, &ReadAloud::failed, this, [this](const QString &message) {
+            if (isActiveWindow() || m_services.readAloud->state() != ReadingState::Idle)
+                reportLater(message);
+        });
+        connect(reading, &ReadAloud::nothingToRead, this, [this] {
+            if (isActiveWindow())
+                m_statusPanel->setText(QStringLiteral("There is no text to read on this page."));
+        });
+    }
+    if (auto *view = qobject_cast<QWebEngineView *>(m_engine->view())) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, &TMainForm::showPageMenu);
+    }
     handle(ui->Stop2, &QAction::triggered, &TMainForm::Stop2Click);
     handle(ui->Refresh2, &QAction::triggered, &TMainForm::Refresh2Click);
     // The toolbar's Stop and Refresh carry out the Go menu's commands.
@@ -655,6 +699,82 @@ void TMainForm::Downloads1Click()
 {
     if (m_services.downloads)
         m_services.downloads->showWindow();
+}
+
+QWebEnginePage *TMainForm::webPage() const
+{
+    // Reading works on the engine's own page; a stand-in engine has none.
+    auto *view = qobject_cast<QWebEngineView *>(m_engine->view());
+    return view ? view->page() : nullptr;
+}
+
+void TMainForm::ReadAloud1Click()
+{
+    QWebEnginePage *page = webPage();
+    if (!m_services.readAloud || !page)
+        return;
+    m_services.readAloud->setRate(QSettings().value(QLatin1String(ReadingRateKey), ReadingVoice::NormalRate).toInt());
+    m_services.readAloud->setPage(page);
+    m_services.readAloud->start();
+}
+
+void TMainForm::PauseReading1Click()
+{
+    if (m_services.readAloud)
+        m_services.readAloud->pauseOrResume();
+}
+
+void TMainForm::StopReading1Click()
+{
+    if (m_services.readAloud)
+        m_services.readAloud->stop();
+}
+
+void TMainForm::ReadingSpeed1Click()
+{
+    QSettings settings;
+    bool ok = false;
+    const int rate = QInputDialog::getInt(this, QString::fromLatin1(ProgramName),
+        QStringLiteral("Reading speed in words per minute (%1 is normal):").arg(ReadingVoice::NormalRate),
+        settings.value(QLatin1String(ReadingRateKey), ReadingVoice::NormalRate).toInt(), ReadingVoice::MinimumRate,
+        ReadingVoice::MaximumRate, 5, &ok);
+    if (!ok)
+        return;
+    settings.setValue(QLatin1String(ReadingRateKey), rate);
+    if (m_services.readAloud)
+        m_services.readAloud->setRate(rate);
+}
+
+void TMainForm::ReaderView1Click()
+{
+    if (QWebEnginePage *page = webPage(); page && m_services.readerView && !ReaderView::isReaderPage(page->url()))
+        m_services.readerView->show(*page);
+}
+
+void TMainForm::showReadingState()
+{
+    const ReadingState state = m_services.readAloud->state();
+    const bool reading = state != ReadingState::Idle;
+    ui->PauseReading1->setEnabled(reading);
+    ui->StopReading1->setEnabled(reading);
+    ui->PauseReading1->setText(state == ReadingState::Paused ? QStringLiteral("Resume Reading") : QStringLiteral("Pause Reading"));
+    // The status bar's controls show in the window whose page is read.
+    const bool here = reading && isAncestorOf(m_engine->view()) && webPage() && m_services.readAloud->isReading(webPage());
+    m_pauseReading->setVisible(here);
+    m_stopReading->setVisible(here);
+}
+
+void TMainForm::showPageMenu(const QPoint &position)
+{
+    auto *view = qobject_cast<QWebEngineView *>(m_engine->view());
+    QMenu *menu = view->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    menu->addAction(ui->ReadAloud1);
+    if (ui->StopReading1->isEnabled())
+        menu->addAction(ui->StopReading1);
+    menu->addAction(ui->ReaderView1);
+    menu->popup(view->mapToGlobal(position));
 }
 
 bool TMainForm::isLastWindow() const

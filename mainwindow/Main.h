@@ -25,6 +25,7 @@ class DialogPrompts;
 class HtmlEngine;
 class LinkListPanel;
 class UserActivation;
+class QToolButton;
 class PageQuestions;
 class PromptMemory;
 class WebPrompts;
@@ -123,6 +124,15 @@ private:
     void ViewToggle(QAction *item, QWidget *target);
     void Exit1Click();
     void Downloads1Click();
+    // Reading aloud and the reader view
+    QWebEnginePage *webPage() const;
+    void ReadAloud1Click();
+    void PauseReading1Click();
+    void StopReading1Click();
+    void ReadingSpeed1Click();
+    void ReaderView1Click();
+    void showReadingState();
+    void showPageMenu(const QPoint &position);
     // Whether this is the last main window open.
     bool isLastWindow() const;
     void ClearPrivateData1Click();
@@ -174,6 +184,9 @@ private:
     bool m_pageDialogsBlocked = false;
     LinkListPanel *m_links = nullptr;
     UserActivation *m_activation = nullptr;
+    // The status bar's controls of a reading in this window.
+    QToolButton *m_pauseReading = nullptr;
+    QToolButton *m_stopReading = nullptr;
     QPointer<TMainForm> m_opener;
     std::unique_ptr<DialogPrompts> m_ownPrompts;
     std::unique_ptr<PromptMemory> m_ownPromptMemory;

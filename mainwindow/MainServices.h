@@ -8,6 +8,8 @@ class ConnectionQuery;
 class DesktopLauncher;
 class DownloadManager;
 class PromptMemory;
+class ReadAloud;
+class ReaderView;
 class SpeechVoice;
 class WebPrompts;
 class SystemInfo;
@@ -30,6 +32,10 @@ struct MainServices {
     // The program's downloads, shown by File, Downloads and asked before the
     // program quits. Unset: there are none to show or ask about.
     DownloadManager *downloads = nullptr;
+    // Reading pages aloud, one page at a time for the whole program, and the
+    // reader view. Unset: the window's reading commands do nothing.
+    ReadAloud *readAloud = nullptr;
+    ReaderView *readerView = nullptr;
 };
 
 // Settings fixed when the program is built.

@@ -36,6 +36,8 @@ public:
     void setRate(int wordsPerMinute);
 
     ReadingState state() const { return m_controller.state(); }
+    // Whether a reading of page is under way (reading or paused).
+    bool isReading(const QWebEnginePage *page) const { return state() != ReadingState::Idle && m_page == page; }
     // The reading's sentences (empty when idle).
     const QStringList &sentences() const { return m_sentences; }
 

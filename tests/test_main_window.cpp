@@ -72,6 +72,12 @@ void MainWindowTest::menuTree()
         {"&View", "AlllinksonPage1", "All links on Page...", "", true, -1},
         {"&View", "", "", "", true, -1},
         {"&View", "SearchDialog1", "Search Dialog", "", true, -1},
+        {"&View", "", "", "", true, -1},
+        {"&View", "ReadAloud1", "Read Aloud", "Ctrl+Shift+U", true, -1},
+        {"&View", "PauseReading1", "Pause Reading", "", false, -1},
+        {"&View", "StopReading1", "Stop Reading", "Esc", false, -1},
+        {"&View", "ReadingSpeed1", "Reading Speed...", "", true, -1},
+        {"&View", "ReaderView1", "Reader View", "Ctrl+Alt+R", true, -1},
         {"&Zoom Page", "N1001", "Select", "", true, -1},
         {"&Go", "BackAction", "Back", "", false, -1}, // greyed: nothing to go back to
         {"&Go", "ForwardAction", "Forward", "", false, -1},
