@@ -19,6 +19,8 @@ if [[ "${1:-}" == "--tests" ]]; then
   # The accessibility test: a session bus, the desktop's accessibility bus
   # and registry, and Debian's Python binding to read it.
   packages+=(dbus-daemon at-spi2-core python3 python3-pyatspi)
+  # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers.
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
