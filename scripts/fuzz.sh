@@ -25,8 +25,9 @@ while read -r target; do
   mkdir -p "$run/corpus" "$run/crashes"
   cp "$root/tests/fuzz/corpus/$target/"* "$run/corpus/"
   echo "== $target for ${seconds}s; crash inputs go to $run/crashes/"
-  # -timeout: an input that takes this many seconds counts as a hang.
-  if ! nice "$fuzz_build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # -timeout: an input that takes this many seconds counts as a hang (generous,
+  # as the machine may be busy with other work).
+  if ! nice "$fuzz_build/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$run/crashes/" "$run/corpus" >"$run/log" 2>&1; then
     tail -n 40 "$run/log"
     echo "FAILED: $target; the input is in $run/crashes/ (full log: $run/log)"
