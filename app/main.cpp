@@ -17,6 +17,7 @@
 #include "BuildSettings.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -114,5 +115,13 @@ int main(int argc, char **argv)
     // a window of its own.
     windows.openWindow(request.addresses.value(0));
     windows.openAddresses(request.addresses.mid(1));
+    // Damaged profile files set aside at start: said once, beside the first
+    // window, without holding up the pages.
+    if (const QStringList notices = profile.setAsideNotices(); !notices.isEmpty()) {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Vantreel"),
+            notices.join(QStringLiteral("\n\n")), QMessageBox::Ok, windows.windows().value(0));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
     return app.exec();
 }

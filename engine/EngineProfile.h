@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWebEngineDownloadRequest>
 
 class QWebEngineProfile;
@@ -27,6 +28,10 @@ public:
 
     QWebEngineProfile *profile() const { return m_profile; }
     Kind kind() const { return m_kind; }
+    // What the person should be told about damaged files of the profile that
+    // were set aside before the engine opened it (see ProfileRepair.h): one
+    // sentence each, none when all was well.
+    QStringList setAsideNotices() const { return m_setAsideNotices; }
 
     // Forgets cookies, the cache and all site data; done runs once they are gone.
     void clearPrivateData();
@@ -39,5 +44,6 @@ signals:
 
 private:
     Kind m_kind;
+    QStringList m_setAsideNotices;
     QWebEngineProfile *m_profile;
 };

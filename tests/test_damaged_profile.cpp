@@ -5,15 +5,59 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+namespace {
+
+// One run of the program: this executable, started again with these set,
+// opens a persistent profile in the folder and loads the addresses (one a
+// line) in turn in one page; it prints "notice: " and each thing the profile
+// set aside, and, given a script, "answer: " and what the script gave on the
+// last page.
+constexpr auto RunFolder = "VANTREEL_RUN_FOLDER";
+constexpr auto RunAddresses = "VANTREEL_RUN_ADDRESSES";
+constexpr auto RunScript = "VANTREEL_RUN_SCRIPT";
+
+QString dataFolder(const QString &root) { return QDir(root).filePath(QStringLiteral("data")); }
+
+int runOnce()
+{
+    const QDir root(qEnvironmentVariable(RunFolder));
+    EngineProfile profile(
+        EngineProfile::Kind::Persistent, dataFolder(root.path()), root.filePath(QStringLiteral("cache")));
+    QTextStream out(stdout);
+    for (const QString &notice : profile.setAsideNotices())
+        out << "notice: " << notice << '\n';
+    auto page = std::make_unique<QWebEnginePage>(profile.profile());
+    for (const QString &address : qEnvironmentVariable(RunAddresses).split(QLatin1Char('\n'))) {
+        if (!loadSync(page.get(), QUrl(address)))
+            return 1;
+    }
+    if (qEnvironmentVariableIsSet(RunScript))
+        out << "answer: " << evaluateJavaScriptSync(page.get(), qEnvironmentVariable(RunScript)).toString() << '\n';
+    page.reset();
+    // Chromium writes cookies on a timer as well as at the end; about one run
+    // in five lost the last cookie without this pause, which is a race at the
+    // end of a run and not what these tests are about.
+    QTest::qWait(1000);
+    return 0;
+}
+
+} // namespace
+
 // Damaged files in the engine's profile never stop the browser: with a cookie
-// database or site storage cut short or overwritten (a full disk, a crash
-// while writing, a bad copy), the next start opens pages, and sites can sign
-// in and store again and be remembered across the start after.
+// database or site storage cut short, overwritten or emptied while the
+// program was not running (a full disk, a crash while writing, a bad copy),
+// the next start opens pages and sites sign in and store again. Chromium
+// rebuilds damaged site storage by itself; a cookie database it cannot read
+// leaves it with no cookies at all, so the profile sets that aside first and
+// says so.
 class DamagedProfileTest final : public QObject {
     Q_OBJECT
 
@@ -26,13 +70,21 @@ private slots:
 
 private:
     enum class Damage { Truncated, Garbage, Empty };
+    struct Run {
+        bool loaded = false;
+        QStringList notices;
+        QString answer;
+    };
     static void damages();
-    // Damages every file under the profile's data folder whose path (from
-    // that folder) starts with prefix; false when there was none.
-    static bool damage(const QString &dataFolder, const QString &prefix, Damage how);
-    // One run of the program, as in test_profile: a profile in root, one
-    // page, then gone. Returns the page's title or the script's answer.
-    QString run(const QString &root, const QString &path, const QString &script = {});
+    // One run of the program in a process of its own, ended when this
+    // returns: the engine holds a profile's files as long as its process
+    // lives, as the program does.
+    Run runApart(const QString &root, const QStringList &paths, const QString &script = {});
+    // Damages every file under the profile's data folder whose path from
+    // there starts with prefix; false when there was none.
+    static bool damage(const QString &root, const QString &prefix, Damage how);
+    // The Cookie header of the first request for path at or after index from.
+    QByteArray cookieSentFor(const QString &path, qsizetype from) const;
 
     LoopbackServer server;
 };
@@ -48,17 +100,47 @@ void DamagedProfileTest::initTestCase()
 
 void DamagedProfileTest::damages()
 {
+    // Whether the cookie database is set aside: an empty one is a database
+    // with no tables yet, which the engine fills.
     QTest::addColumn<Damage>("how");
-    QTest::newRow("cut short") << Damage::Truncated;
-    QTest::newRow("garbage") << Damage::Garbage;
-    QTest::newRow("empty") << Damage::Empty;
+    QTest::addColumn<bool>("cookiesSetAside");
+    QTest::newRow("cut short") << Damage::Truncated << true;
+    QTest::newRow("garbage") << Damage::Garbage << true;
+    QTest::newRow("empty") << Damage::Empty << false;
 }
 
-bool DamagedProfileTest::damage(const QString &dataFolder, const QString &prefix, Damage how)
+DamagedProfileTest::Run DamagedProfileTest::runApart(const QString &root, const QStringList &paths, const QString &script)
 {
-    const QDir data(dataFolder);
+    QStringList addresses;
+    for (const QString &path : paths)
+        addresses << server.url(path).toString();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(RunFolder), root);
+    environment.insert(QString::fromLatin1(RunAddresses), addresses.join(QLatin1Char('\n')));
+    if (!script.isEmpty())
+        environment.insert(QString::fromLatin1(RunScript), script);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QSignalSpy finished(&program, &QProcess::finished);
+    program.start(QCoreApplication::applicationFilePath(), {});
+    // The server answers on this thread: wait with the event loop running.
+    Run run;
+    run.loaded = finished.wait(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    for (const QString &line : QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("notice: ")))
+            run.notices << line.mid(8);
+        else if (line.startsWith(QLatin1String("answer: ")))
+            run.answer = line.mid(8);
+    }
+    return run;
+}
+
+bool DamagedProfileTest::damage(const QString &root, const QString &prefix, Damage how)
+{
+    const QDir data(dataFolder(root));
     bool found = false;
-    QDirIterator files(dataFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator files(data.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         if (!data.relativeFilePath(path).startsWith(prefix))
@@ -84,50 +166,72 @@ bool DamagedProfileTest::damage(const QString &dataFolder, const QString &prefix
     return found;
 }
 
-QString DamagedProfileTest::run(const QString &root, const QString &path, const QString &script)
+QByteArray DamagedProfileTest::cookieSentFor(const QString &path, qsizetype from) const
 {
-    const QDir folder(root);
-    EngineProfile profile(
-        EngineProfile::Kind::Persistent, folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("cache")));
-    auto page = std::make_unique<QWebEnginePage>(profile.profile());
-    if (!loadSync(page.get(), server.url(path)))
-        return QStringLiteral("not loaded");
-    const QString answer = script.isEmpty() ? page->title() : evaluateJavaScriptSync(page.get(), script).toString();
-    page.reset();
-    return answer;
+    const qsizetype at = server.requests.indexOf(path, from);
+    return at < 0 ? QByteArray("no request for ") + path.toUtf8() : server.cookies.at(at);
 }
 
 void DamagedProfileTest::damagedCookieDatabase()
 {
     QFETCH(Damage, how);
+    QFETCH(bool, cookiesSetAside);
     QTemporaryDir home;
-    const QString data = home.filePath(QStringLiteral("data"));
-    QCOMPARE(run(home.path(), QStringLiteral("/signin")), QStringLiteral("signed in"));
-    QVERIFY2(damage(data, QStringLiteral("Cookies"), how), "no cookie database to damage");
+    QVERIFY(runApart(home.path(), {QStringLiteral("/signin")}).loaded);
+    QVERIFY2(damage(home.path(), QStringLiteral("Cookies"), how), "no cookie database to damage");
 
-    // The start after the damage: the page loads, the site signs in again...
-    QCOMPARE(run(home.path(), QStringLiteral("/signin")), QStringLiteral("signed in"));
-    // ...and the start after that still sends its cookie.
-    const qsizetype before = server.requests.size();
-    QCOMPARE(run(home.path(), QStringLiteral("/check")), QStringLiteral("check"));
-    const qsizetype at = server.requests.indexOf(QStringLiteral("/check"), before);
-    QVERIFY(at >= 0);
-    QCOMPARE(server.cookies.at(at), QByteArray("session=kept"));
+    // The start after the damage: pages load, the person is told what was
+    // set aside and where it is kept, and the site signs in again...
+    qsizetype before = server.requests.size();
+    const Run after = runApart(home.path(), {QStringLiteral("/signin"), QStringLiteral("/check")});
+    QVERIFY(after.loaded);
+    QCOMPARE(cookieSentFor(QStringLiteral("/check"), before), QByteArray("session=kept"));
+    QStringList kept = QDir(dataFolder(home.path())).entryList({QStringLiteral("Cookies.damaged-*")}, QDir::Files);
+    kept.removeIf([](const QString &name) { return name.endsWith(QLatin1String("-journal")); });
+    if (cookiesSetAside) {
+        QCOMPARE(after.notices.size(), 1);
+        const QString notice = after.notices.first();
+        QVERIFY2(notice.contains(QStringLiteral("cookies were damaged and have been set aside")), qPrintable(notice));
+        QVERIFY(notice.contains(QStringLiteral("sign in again")));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(notice.contains(kept.first()));
+    } else {
+        QVERIFY2(after.notices.isEmpty(), qPrintable(after.notices.join(QLatin1Char('\n'))));
+        QVERIFY(kept.isEmpty());
+    }
+
+    // ...and the start after that remembers the sign-in, with nothing to say.
+    before = server.requests.size();
+    const Run next = runApart(home.path(), {QStringLiteral("/check")});
+    QVERIFY(next.loaded);
+    QVERIFY(next.notices.isEmpty());
+    QCOMPARE(cookieSentFor(QStringLiteral("/check"), before), QByteArray("session=kept"));
 }
 
 void DamagedProfileTest::damagedSiteStorage()
 {
     QFETCH(Damage, how);
     QTemporaryDir home;
-    const QString data = home.filePath(QStringLiteral("data"));
     const QString stored = QStringLiteral("String(localStorage.getItem('who'))");
-    QCOMPARE(run(home.path(), QStringLiteral("/signin")), QStringLiteral("signed in"));
-    QCOMPARE(run(home.path(), QStringLiteral("/check"), stored), QStringLiteral("ada"));
-    QVERIFY2(damage(data, QStringLiteral("Local Storage"), how), "no site storage to damage");
+    QVERIFY(runApart(home.path(), {QStringLiteral("/signin")}).loaded);
+    QVERIFY2(damage(home.path(), QStringLiteral("Local Storage"), how), "no site storage to damage");
 
-    QCOMPARE(run(home.path(), QStringLiteral("/signin")), QStringLiteral("signed in"));
-    QCOMPARE(run(home.path(), QStringLiteral("/check"), stored), QStringLiteral("ada"));
+    // The engine rebuilds the storage by itself: pages load, nothing is set
+    // aside, the site stores again and finds it at the next start.
+    const Run after = runApart(home.path(), {QStringLiteral("/check"), QStringLiteral("/signin")});
+    QVERIFY(after.loaded);
+    QVERIFY(after.notices.isEmpty());
+    QCOMPARE(runApart(home.path(), {QStringLiteral("/check")}, stored).answer, QStringLiteral("ada"));
 }
 
-VANTREEL_TEST_MAIN(DamagedProfileTest)
+int main(int argc, char **argv)
+{
+    PrepareEngineEnvironment();
+    Application app(argc, argv);
+    if (qEnvironmentVariableIsSet(RunFolder))
+        return runOnce();
+    DamagedProfileTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_damaged_profile.moc"
