@@ -23,7 +23,13 @@ while read -r target; do
   run=$fuzz_build/runs/$target
   rm -rf "$run"
   mkdir -p "$run/corpus" "$run/crashes"
-  cp "$root/tests/fuzz/corpus/$target/"* "$run/corpus/"
+  # Seeds: corpus/<target>/, or corpus/ and the name without "fuzz_".
+  for seeds in "$root/tests/fuzz/corpus/$target" "$root/tests/fuzz/corpus/${target#fuzz_}"; do
+    if [[ -d "$seeds" ]]; then
+      cp -r "$seeds/." "$run/corpus/"
+      break
+    fi
+  done
   echo "== $target for ${seconds}s; crash inputs go to $run/crashes/"
   # -timeout: an input that takes this many seconds counts as a hang (generous,
   # as the machine may be busy with other work).
