@@ -39,7 +39,7 @@ while read -r target; do
     echo "FAILED: $target; the input is in $run/crashes/ (full log: $run/log)"
     status=1
   else
-    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$run/log" | tail -n 2 || true
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$run/log" | tail -n 1 || true
   fi
 done <"$fuzz_build/fuzz_targets.txt"
 exit $status
