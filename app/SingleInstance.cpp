@@ -1,8 +1,8 @@
 #include "app/SingleInstance.h"
 
+#include "app/HandOverMessage.h"
+
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -10,9 +10,6 @@
 namespace {
 
 constexpr int TimeoutMs = 3000;
-// More than any list of addresses a desktop would hand over; a bigger message
-// is no message of ours.
-constexpr qint64 MaxMessage = 1 << 20;
 
 } // namespace
 
@@ -33,9 +30,7 @@ bool SingleInstance::handOver(const QStringList &addresses) const
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(TimeoutMs))
         return false;
-    QByteArray message = QJsonDocument(QJsonArray::fromStringList(addresses)).toJson(QJsonDocument::Compact);
-    message.append('\n');
-    socket.write(message);
+    socket.write(HandOverMessage::encode(addresses));
     if (!socket.waitForBytesWritten(TimeoutMs))
         return false;
     // The running browser answers once it has taken them.
@@ -59,24 +54,20 @@ bool SingleInstance::listen()
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->bytesAvailable() > MaxMessage) {
+                if (socket->bytesAvailable() > HandOverMessage::MaxSize) {
                     socket->abort();
                     return;
                 }
                 if (!socket->canReadLine())
                     return;
-                const QJsonDocument message = QJsonDocument::fromJson(socket->readLine());
-                if (!message.isArray()) {
+                const std::optional<QStringList> addresses = HandOverMessage::decode(socket->readLine());
+                if (!addresses) {
                     socket->abort();
                     return;
                 }
-                QStringList addresses;
-                for (const QJsonValue &address : message.array())
-                    if (address.isString())
-                        addresses << address.toString();
                 socket->write("ok\n");
                 socket->flush();
-                emit addressesReceived(addresses);
+                emit addressesReceived(*addresses);
             });
         }
     });

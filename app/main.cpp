@@ -5,6 +5,7 @@
 #include "app/ProgramStorage.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
+#include "common/ProgramName.h"
 #include "desktop/LinuxDesktopLauncher.h"
 #include "downloads/DownloadManager.h"
 #include "prompts/DialogPrompts.h"
@@ -20,6 +21,7 @@
 #include "BuildSettings.h"
 
 #include <QDir>
+#include <QMessageBox>
 
 #include <optional>
 
@@ -100,5 +102,13 @@ int main(int argc, char **argv)
     // a window of its own.
     windows.openWindow(request.addresses.value(0));
     windows.openAddresses(request.addresses.mid(1));
+    // Damaged profile files set aside at start: said once, beside the first
+    // window, without holding up the pages.
+    if (const QStringList notices = profile.setAsideNotices(); !notices.isEmpty()) {
+        auto *box = new QMessageBox(QMessageBox::Information, QString::fromLatin1(ProgramName),
+            notices.join(QStringLiteral("\n\n")), QMessageBox::Ok, windows.windows().value(0));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
     return app.exec();
 }

@@ -132,6 +132,15 @@ QString encodeDeceptive(const QString &text)
     return out;
 }
 
+// The host with each label shown as host() promises, not yet shortened.
+QString unicodeHost(const QString &encodedHost)
+{
+    QStringList labels = encodedHost.split(QLatin1Char('.'));
+    for (QString &label : labels)
+        label = unicodeLabel(label);
+    return labels.join(QLatin1Char('.'));
+}
+
 // The address text as shown: encoded, then shortened. Encoding never makes
 // text shorter, so only the start of a long text needs encoding.
 QString shownAddress(const QString &text)
@@ -153,10 +162,7 @@ QString DisplayText::shortened(const QString &text, qsizetype maxLength)
 
 QString DisplayText::host(const QString &encodedHost)
 {
-    QStringList labels = encodedHost.split(QLatin1Char('.'));
-    for (QString &label : labels)
-        label = unicodeLabel(label);
-    return labels.join(QLatin1Char('.'));
+    return shortened(unicodeHost(encodedHost));
 }
 
 QString DisplayText::address(const QUrl &url)
@@ -178,7 +184,7 @@ QString DisplayText::address(const QUrl &url)
         if (encodedHost.contains(QLatin1Char(':')))
             text += QLatin1Char('[') + encodedHost + QLatin1Char(']');
         else
-            text += host(encodedHost);
+            text += unicodeHost(encodedHost);
         if (url.port() != -1)
             text += QLatin1Char(':') + QString::number(url.port());
         text += url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);

@@ -30,7 +30,7 @@ public:
     // only its characters encoded and is shortened.
     static QString address(const QString &address);
 
-    // The host as address() shows it, from its encoded ("xn--") form.
+    // The host as address() shows it, from its encoded ("xn--") form, shortened.
     static QString host(const QString &encodedHost);
 
     // A tooltip that shows text as it is, shortened: Qt takes a tooltip for

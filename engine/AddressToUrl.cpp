@@ -23,5 +23,12 @@ QUrl AddressToUrl(const QString &address)
     // turn "http://[::1" into the nonsense address http://http//[::1.
     if (spellsOutScheme(text))
         return QUrl(text, QUrl::TolerantMode);
+    // Qt reads a path that starts with "//" as a network share ("//host/x"
+    // as file://host/x, "//" as file:// with no path at all); here it is the
+    // local file that the path names, as the system reads it.
+    if (text.startsWith(QLatin1String("//"))) {
+        static const QRegularExpression leadingSlashes(QStringLiteral("^/+"));
+        return QUrl::fromLocalFile(QString(text).replace(leadingSlashes, QStringLiteral("/")));
+    }
     return QUrl::fromUserInput(text);
 }

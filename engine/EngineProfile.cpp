@@ -1,6 +1,7 @@
 #include "engine/EngineProfile.h"
 
 #include "engine/LocalContentGuard.h"
+#include "engine/ProfileRepair.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -22,6 +23,9 @@ QString standardFolder(QStandardPaths::StandardLocation location, const QString 
 EngineProfile::EngineProfile(Kind kind, const QString &storageFolder, const QString &cacheFolder, QObject *parent)
     : QObject(parent)
     , m_kind(kind)
+    , m_setAsideNotices(kind == Kind::Persistent
+              ? SetAsideDamagedProfileFiles(standardFolder(QStandardPaths::AppDataLocation, storageFolder))
+              : QStringList())
     , m_profile(kind == Kind::Private ? new QWebEngineProfile(this)
                                       : new QWebEngineProfile(QString::fromLatin1(Name), this))
 {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWebEngineDownloadRequest>
 
 class QWebEngineProfile;
@@ -26,6 +27,10 @@ public:
     ~EngineProfile() override;
 
     QWebEngineProfile *profile() const { return m_profile; }
+    // What the person should be told about damaged files of the profile that
+    // were set aside before the engine opened it (see ProfileRepair.h): one
+    // sentence each, none when all was well.
+    QStringList setAsideNotices() const { return m_setAsideNotices; }
 
     // Forgets cookies, the cache and all site data. The engine deletes cookies
     // and the cache on its own time, after this returns.
@@ -39,5 +44,6 @@ signals:
 
 private:
     Kind m_kind;
+    QStringList m_setAsideNotices;
     QWebEngineProfile *m_profile;
 };

@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
-  libgl-dev libespeak-ng-dev espeak-ng-data libasound2-dev libicu-dev
+  libgl-dev libespeak-ng-dev espeak-ng-data libasound2-dev libicu-dev libqt6sql6-sqlite
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick openbox procps
   librsvg2-bin dpkg-dev openssl
@@ -19,6 +19,8 @@ if [[ "${1:-}" == "--tests" ]]; then
   # The accessibility test: a session bus, the desktop's accessibility bus
   # and registry, and Debian's Python binding to read it.
   packages+=(dbus-daemon at-spi2-core python3 python3-pyatspi)
+  # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers.
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

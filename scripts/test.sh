@@ -2,7 +2,8 @@
 # Builds Vantreel with its tests and runs every test through CTest. Then builds
 # the tests that do not start the real engine again, with AddressSanitizer and
 # UndefinedBehaviorSanitizer, into build-sanitize/ (or $VANTREEL_BUILD_DIR-sanitize),
-# and runs them there. Fails when either run fails.
+# and runs them there. Last, fuzzes every parser of outside input for a short
+# while (scripts/fuzz.sh, clang, in build-fuzz/). Fails when any run fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTREEL_BUILD_DIR:-$root/build}
@@ -34,6 +35,9 @@ cmake --build "$sanitize_build" --target vantreel_engineless_tests
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   ctest -LE engine --output-on-failure --timeout 600
 ) || status=1
+
+echo "== Fuzzing the parsers of outside input"
+"$root/scripts/fuzz.sh" || status=1
 
 echo "== Processes left behind"
 if ! python3 "$root/scripts/left_behind.py" "$VANTREEL_TEST_RUN"; then

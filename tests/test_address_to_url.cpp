@@ -21,6 +21,9 @@ TEST(AddressToUrl, TextsPeopleType)
         {"[::1]:8080/a", "http://[::1]:8080/a"},
         {"/tmp/a b#1.html", "file:///tmp/a%20b%231.html"},
         {"file:///tmp/a b.html", "file:///tmp/a%20b.html"},
+        {"//", "file:///"}, // found by fuzzing: was file:// with no path
+        {"///tmp//a", "file:///tmp//a"},
+        {"//host/share/a", "file:///host/share/a"}, // a local path, not a network share
         {"https://example.org/x?y=http://z/", "https://example.org/x?y=http://z/"},
         {"about:blank", "about:blank"},
         {"", "about:blank"},

@@ -91,6 +91,14 @@ TEST(DisplayText, LongAddressesAreCutAfterEncoding)
     const QString encoded = DisplayText::address(QStringLiteral("http://example.com/") + bidi);
     EXPECT_EQ(encoded.size(), DisplayText::MaxLength);
     EXPECT_FALSE(encoded.contains(QChar(u'\u202E')));
+
+    // A host of many labels is cut as well, after its labels are decoded
+    // (found by fuzzing: a host alone came out longer than MaxLength).
+    const QString manyLabels = QStringLiteral("xn--mnchen-3ya.").repeated(400) + QStringLiteral("de");
+    const QString host = DisplayText::host(manyLabels);
+    EXPECT_EQ(host.size(), DisplayText::MaxLength);
+    EXPECT_TRUE(host.startsWith(QStringLiteral("m\u00fcnchen.m\u00fcnchen.")));
+    EXPECT_EQ(host.back(), QChar(u'\u2026'));
 }
 
 TEST(DisplayText, DeceptiveCharacters)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <optional>
+
+// The one message a second start sends the running browser: one line of
+// compact JSON, an array of address texts, ended by a newline. Plain
+// functions, apart from the socket, so that the format can be tested and
+// fuzzed on its own.
+namespace HandOverMessage {
+
+// More than any list of addresses a desktop would hand over; a bigger message
+// is no message of ours.
+constexpr qint64 MaxSize = 1 << 20;
+
+// The line to send for these addresses, newline included.
+QByteArray encode(const QStringList &addresses);
+
+// The addresses a received line holds (with or without its newline); entries
+// that are not strings are left out. Nothing when the line is no JSON array.
+std::optional<QStringList> decode(const QByteArray &line);
+
+} // namespace HandOverMessage
