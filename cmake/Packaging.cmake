@@ -27,8 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The drawn glyphs and the icon are SVG, read through Qt's SVG plug-ins; the
-# voice opens libespeak-ng and libasound itself, on its first phrase.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libespeak-ng1, libasound2")
+# voice opens libespeak-ng and libasound itself, on its first phrase; the
+# store opens SQLite through Qt SQL's driver plug-in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libespeak-ng1, libasound2, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -58,7 +58,7 @@ fi
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for package in libc6 libqt6webenginewidgets6 libqt6widgets6 libespeak-ng1 libasound2 libqt6svg6; do
+for package in libc6 libqt6webenginewidgets6 libqt6widgets6 libespeak-ng1 libasound2 libqt6svg6 libqt6sql6-sqlite; do
   named="(^|, )$package( |,|$)"
   [[ $depends =~ $named ]] || fail "Depends lacks $package"
 done
