@@ -13,8 +13,9 @@ inline QCoreApplication &StoreTestApplication()
     static int argc = 1;
     static char name[] = "store_test";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt SQL's own globals may already be gone.
+    static QCoreApplication *app = new QCoreApplication(argc, argv);
+    return *app;
 }
 
 // The files a folder holds, by name.
