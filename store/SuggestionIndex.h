@@ -31,6 +31,10 @@ struct Suggestion {
 // case-folded text and never a database read. Matching: every typed word
 // (letter case ignored) occurs in the address or the title. Ranked by
 // FrecencyScore, then by the newer visit, then by the shorter address.
+//
+// All the folded text sits in one buffer, searched for the rarest byte of a
+// word with memchr; when the text typed only grows (the usual keystroke),
+// only the places that matched before are searched again.
 class SuggestionIndex final {
 public:
     static constexpr int DefaultLimit = 8;
@@ -47,6 +51,12 @@ public:
     int size() const { return int(m_places.size()); }
 
 private:
+    // Where a place's folded text lies in m_text; owner -1 once replaced.
+    struct Segment {
+        size_t start;
+        size_t end;
+        int owner;
+    };
     struct Place {
         QString address;
         QString title;
@@ -54,11 +64,23 @@ private:
         int visits = 0;
         qint64 lastVisit = 0;
         bool favorite = false;
-        std::string folded; // address, title and favorite name, case-folded UTF-8
+        int segment = -1;
     };
     Place &place(const QString &address);
-    static void refold(Place &place);
+    void refold(Place &place);
+    void compact();
+    // Places whose text holds every word (folded), among candidates, or
+    // among all places when candidates is null.
+    std::vector<int> search(const std::vector<std::string> &words, const std::vector<int> *candidates) const;
 
     std::vector<Place> m_places;
     QHash<QString, int> m_byAddress;
+    std::string m_text; // every place's address, title and favorite name, case-folded UTF-8, NUL between
+    std::vector<Segment> m_segments;
+    size_t m_unusedBytes = 0;
+    size_t m_byteCounts[256] = {};
+    // The last search, for the next keystroke.
+    mutable std::vector<std::string> m_lastWords;
+    mutable std::vector<int> m_lastMatches;
+    mutable bool m_lastValid = false;
 };

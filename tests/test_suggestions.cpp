@@ -38,8 +38,10 @@ TEST(Frecency, OftenAndRecentlyRankFirstAndFavoritesRankUp)
 
 class Suggestions : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { m_index = Fixture(); }
+    static SuggestionIndex Fixture()
     {
+        SuggestionIndex m_index;
         m_index.addVisits("https://www.debian.org/", "Debian -- The Universal Operating System", 30, Now - Day);
         m_index.addVisits("https://wiki.debian.org/", "Debian Wiki", 5, Now - 2 * Day);
         m_index.addVisits("https://en.wikipedia.org/wiki/Debian", "Debian - Wikipedia", 2, Now - 100 * Day);
@@ -47,6 +49,7 @@ protected:
         m_index.addVisits("https://shop.example/", "Shop", 50, Now - 200 * Day);
         m_index.addVisits("https://mail.example/inbox", "Inbox (3)", 80, Now);
         m_index.setFavorites({{"https://packages.debian.org/", "Debian packages"}, {"https://mail.example/inbox", "Mail"}});
+        return m_index;
     }
     QStringList addresses(const QString &typed, int limit = SuggestionIndex::DefaultLimit) const
     {
@@ -80,6 +83,26 @@ TEST_F(Suggestions, RankedByFrecencyAmongPlacesHoldingEveryWord)
         EXPECT_EQ(addresses(c.typed), c.expected) << c.typed;
     EXPECT_EQ(addresses("debian", 2), (QStringList{"https://www.debian.org/", "https://wiki.debian.org/"}));
     EXPECT_EQ(addresses(".", 1), QStringList{"https://mail.example/inbox"});
+}
+
+// Each keystroke narrows the last finds; the result must be what a fresh
+// search gives.
+TEST_F(Suggestions, TypingAKeyAtATimeFindsWhatOneSearchFinds)
+{
+    for (const QString text : {"debian wiki", "wiki  d", "https://w", "mail inbox"}) {
+        for (int length = 1; length <= text.size(); ++length) {
+            QStringList typed, direct;
+            for (const Suggestion &suggestion : m_index.match(text.left(length), Now))
+                typed.append(suggestion.address);
+            for (const Suggestion &suggestion : Fixture().match(text.left(length), Now))
+                direct.append(suggestion.address);
+            EXPECT_EQ(typed, direct) << text.left(length).toStdString();
+        }
+    }
+    // A change to the index between keystrokes is seen.
+    m_index.match("zzz", Now);
+    m_index.addVisits("https://zzz.example/", "Sleep", 1, Now);
+    EXPECT_EQ(addresses("zzz"), QStringList{"https://zzz.example/"});
 }
 
 TEST_F(Suggestions, MarkTheMatchedStretches)
