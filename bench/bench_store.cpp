@@ -117,9 +117,21 @@ int main(int argc, char **argv)
     const double opening = double(clock.nsecsElapsed()) / 1e6;
     clock.restart();
     store.prepareSuggestions();
+    const double starting = double(clock.nsecsElapsed()) / 1e6;
+    // The window's thread goes on with its events while the reader works;
+    // the longest turn it waits is the reading's cost to it.
+    double longestTurn = 0;
+    while (!store.suggestionsReady()) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        longestTurn = std::max(longestTurn, double(turn.nsecsElapsed()) / 1e6);
+    }
     const double reading = double(clock.nsecsElapsed()) / 1e6;
     std::printf("%-44s %8.1f ms\n", "opening the store (favorites, zoom)", opening);
-    std::printf("%-44s %8.1f ms\n", "reading the history for suggestions (once)", reading);
+    std::printf("%-44s %8.1f ms\n", "starting to read the history", starting);
+    std::printf("%-44s %8.1f ms\n", "history read on its own thread, in", reading);
+    std::printf("%-44s %8.1f ms\n", "  longest turn of events meanwhile", longestTurn);
 
     // Typing: every prefix of each text, a keystroke at a time.
     const QStringList typed = {"debian", "www.news", "kernel release", "recipe garden", "python docs",

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
+class QThread;
 class StoreDatabase;
 
 // The browser's memory: history, favorites and site zoom in one SQLite
@@ -39,10 +41,13 @@ public:
     QString filePath() const;
 
     // Up to SuggestionIndex::DefaultLimit places for what was typed in the
-    // address box. The first call reads the history into memory; call
-    // prepareSuggestions() once the window is up to have that done early.
+    // address box, from memory. The history is read into memory once, on a
+    // thread of its own with its own connection: prepareSuggestions() starts
+    // that (call it once the window is up); a suggest() before it is done
+    // waits for it.
     QList<Suggestion> suggest(const QString &typed, int limit = SuggestionIndex::DefaultLimit);
     void prepareSuggestions();
+    bool suggestionsReady() const { return m_suggestionState == SuggestionState::Ready; }
 
     // "Clear Private Data": history and site zoom go, favorites stay.
     void clearHistoryAndZoom();
@@ -51,7 +56,14 @@ public:
     void flush();
 
 private:
-    void loadSuggestions();
+    enum class SuggestionState { NotRead, Reading, Ready };
+    struct Visit {
+        QString address;
+        QString title;
+        qint64 when = 0;
+    };
+
+    void adoptSuggestions();
     void refreshFavoriteSuggestions();
 
     std::unique_ptr<StoreDatabase> m_database;
@@ -59,5 +71,10 @@ private:
     std::unique_ptr<FavoritesStore> m_favorites;
     std::unique_ptr<SiteZoomStore> m_siteZoom;
     SuggestionIndex m_suggestions;
-    bool m_suggestionsLoaded = false;
+    SuggestionState m_suggestionState = SuggestionState::NotRead;
+    QThread *m_reader = nullptr;
+    std::unique_ptr<SuggestionIndex> m_readIndex;
+    // What happened to the history while it was being read.
+    std::vector<Visit> m_visitsWhileReading;
+    bool m_removedWhileReading = false;
 };

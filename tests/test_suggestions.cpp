@@ -149,4 +149,29 @@ TEST_F(Suggestions, FollowVisitsTitlesAndFavoritesAsTheyChange)
     EXPECT_EQ(found[0].address, "https://first.example/");
 }
 
+// The history is read on a thread of its own; what happens meanwhile is kept.
+TEST(SuggestionsFromAKeptStore, VisitsDuringTheReadingAreNeitherLostNorCountedTwice)
+{
+    StoreTestApplication();
+    QTemporaryDir folder;
+    const QDateTime now = QDateTime::currentDateTime();
+    {
+        BrowserStore store(BrowserStore::Kind::Kept, folder.path());
+        for (int i = 0; i < 3000; ++i)
+            store.history().recordVisit(QUrl(QString("https://site%1.example/").arg(i)), "Old", now.addDays(-40));
+    }
+    BrowserStore store(BrowserStore::Kind::Kept, folder.path());
+    store.prepareSuggestions();
+    store.history().recordVisit(QUrl("https://site7.example/"), "Seven", now);
+    store.history().recordVisit(QUrl("https://fresh.example/"), "Fresh", now);
+    EXPECT_TRUE(WaitUntil([&] { return store.suggestionsReady(); }, 10000));
+    const QList<Suggestion> seven = store.suggest("site7.");
+    ASSERT_EQ(seven.size(), 1);
+    EXPECT_EQ(seven[0].title, "Seven");
+    // Two visits, the last today: recent weight, counted once each.
+    EXPECT_EQ(seven[0].score, FrecencyScore(2, now.toMSecsSinceEpoch(), false, now.toMSecsSinceEpoch()));
+    EXPECT_EQ(store.suggest("fresh").size(), 1);
+    EXPECT_EQ(store.suggest("example").size(), SuggestionIndex::DefaultLimit);
+}
+
 } // namespace
