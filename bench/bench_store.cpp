@@ -20,9 +20,9 @@
 
 namespace {
 
-const QStringList Words = {"debian", "linux", "kernel", "news", "weather", "recipe", "python", "rust", "music",
-    "video", "travel", "train", "hotel", "book", "library", "garden", "science", "history", "football", "market",
-    "bank", "mail", "calendar", "photo", "forum", "wiki", "shop", "review", "guide", "release", "package", "docs"};
+const QStringList Words = {"debian", "linux", "kernel", "news", "weather", "recipe", "python", "rust", "music", "video",
+    "travel", "train", "hotel", "book", "library", "garden", "science", "history", "football", "market", "bank", "mail",
+    "calendar", "photo", "forum", "wiki", "shop", "review", "guide", "release", "package", "docs"};
 
 QString RandomWords(QRandomGenerator &random, int count)
 {

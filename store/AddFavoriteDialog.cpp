@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-AddFavoriteDialog::AddFavoriteDialog(FavoritesStore &favorites, const QUrl &url, const QString &title,
-    QWidget *parent)
+AddFavoriteDialog::AddFavoriteDialog(FavoritesStore &favorites, const QUrl &url, const QString &title, QWidget *parent)
     : QDialog(parent)
     , m_favorites(favorites)
     , m_url(url)

@@ -3,8 +3,8 @@
 #include "store/StoreDatabase.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
 
@@ -19,14 +19,14 @@ void ReadHistory(QSqlDatabase &db, qint64 lastId, SuggestionIndex &into)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     // SQLite takes the bare title from the row holding MAX(visited_at).
-    query.prepare(QStringLiteral(
-        "SELECT url, title, MAX(visited_at), COUNT(*) FROM visits WHERE id <= ? GROUP BY url"));
+    query.prepare(
+        QStringLiteral("SELECT url, title, MAX(visited_at), COUNT(*) FROM visits WHERE id <= ? GROUP BY url"));
     query.addBindValue(lastId);
     if (!query.exec())
         return;
     while (query.next()) {
-        into.addVisits(query.value(0).toString(), query.value(1).toString(), query.value(3).toInt(),
-            query.value(2).toLongLong());
+        into.addVisits(
+            query.value(0).toString(), query.value(1).toString(), query.value(3).toInt(), query.value(2).toLongLong());
     }
 }
 

@@ -126,8 +126,8 @@ qint64 FavoritesStore::addFolder(qint64 parent, const QString &name, int positio
     return id;
 }
 
-qint64 FavoritesStore::addFavorite(qint64 parent, const QString &name, const QUrl &url, int position,
-    const QDateTime &added)
+qint64 FavoritesStore::addFavorite(
+    qint64 parent, const QString &name, const QUrl &url, int position, const QDateTime &added)
 {
     Favorite item;
     item.parent = parent;
@@ -258,8 +258,8 @@ QList<Favorite> FavoritesStore::allEntries() const
 
 bool FavoritesStore::contains(const QUrl &url) const
 {
-    return std::any_of(m_items.cbegin(), m_items.cend(),
-        [&](const Favorite &item) { return !item.folder && item.url == url; });
+    return std::any_of(
+        m_items.cbegin(), m_items.cend(), [&](const Favorite &item) { return !item.folder && item.url == url; });
 }
 
 int FavoritesStore::addTree(qint64 parent, const BookmarkItem &tree)

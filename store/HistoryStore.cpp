@@ -26,8 +26,7 @@ QString ContainsPattern(const QString &text)
 
 HistoryStore::HistoryStore(StoreDatabase &database)
     : m_database(database)
-{
-}
+{ }
 
 bool HistoryStore::isKept(const QUrl &url)
 {

@@ -29,8 +29,7 @@ public:
     explicit HistoryStore(StoreDatabase &database);
 
     // A page was committed; its title often comes later through setTitle().
-    void recordVisit(const QUrl &url, const QString &title = {},
-        const QDateTime &when = QDateTime::currentDateTime());
+    void recordVisit(const QUrl &url, const QString &title = {}, const QDateTime &when = QDateTime::currentDateTime());
     // Gives the latest visit of url its title.
     void setTitle(const QUrl &url, const QString &title);
 

@@ -175,7 +175,8 @@ void OrganizeFavoritesDialog::newFolder()
     // Inside the folder chosen, or beside the entry chosen.
     qint64 parent = FavoritesStore::RootId;
     if (const QTreeWidgetItem *item = m_tree->currentItem())
-        parent = item->data(0, FavoritesTreeWidget::FolderRole).toBool() ? idOf(item) : m_favorites.item(idOf(item))->parent;
+        parent = item->data(0, FavoritesTreeWidget::FolderRole).toBool() ? idOf(item)
+                                                                         : m_favorites.item(idOf(item))->parent;
     const qint64 id = m_favorites.addFolder(parent, tr("New Folder"));
     if (QTreeWidgetItem *item = itemOf(id)) {
         m_tree->setCurrentItem(item);
@@ -212,7 +213,8 @@ bool OrganizeFavoritesDialog::exportFile(const QString &path)
 void OrganizeFavoritesDialog::chooseImport()
 {
     const QString path = QFileDialog::getOpenFileName(this, tr("Import Favorites"),
-        QStandardPaths::writableLocation(QStandardPaths::HomeLocation), tr("Bookmark files (*.html *.htm);;All files (*)"));
+        QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
+        tr("Bookmark files (*.html *.htm);;All files (*)"));
     if (path.isEmpty())
         return;
     BookmarkImport result;
@@ -222,7 +224,8 @@ void OrganizeFavoritesDialog::chooseImport()
     }
     QString text = tr("%n favorite(s) imported into the folder \"Imported\".", nullptr, result.kept);
     if (result.dropped > 0)
-        text += QLatin1Char(' ') + tr("%n link(s) that would run a script or open data were left out.", nullptr, result.dropped);
+        text += QLatin1Char(' ')
+            + tr("%n link(s) that would run a script or open data were left out.", nullptr, result.dropped);
     if (result.truncated)
         text += QLatin1Char(' ') + tr("The file was too large or too deeply nested to be read whole.");
     QMessageBox::information(this, tr("Import Favorites"), text);

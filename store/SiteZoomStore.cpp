@@ -38,7 +38,8 @@ void SiteZoomStore::setZoom(const QString &host, double factor)
         if (m_factors.value(key) == factor)
             return;
         m_factors.insert(key, factor);
-        m_database.write(QStringLiteral("INSERT OR REPLACE INTO site_zoom (host, factor) VALUES (?, ?)"), {key, factor});
+        m_database.write(
+            QStringLiteral("INSERT OR REPLACE INTO site_zoom (host, factor) VALUES (?, ?)"), {key, factor});
     }
     emit zoomChanged(key, factor);
 }

@@ -103,14 +103,16 @@ void SuggestionIndex::compact()
     m_unusedBytes = 0;
 }
 
-std::vector<int> SuggestionIndex::search(const std::vector<std::string> &words, const std::vector<int> *candidates) const
+std::vector<int> SuggestionIndex::search(
+    const std::vector<std::string> &words, const std::vector<int> *candidates) const
 {
     // Each word is looked for by its rarest byte, which memchr finds fast.
     std::vector<size_t> rarest;
     for (const std::string &word : words) {
         size_t best = 0;
         for (size_t i = 1; i < word.size(); ++i) {
-            if (m_byteCounts[static_cast<unsigned char>(word[i])] < m_byteCounts[static_cast<unsigned char>(word[best])])
+            if (m_byteCounts[static_cast<unsigned char>(word[i])]
+                < m_byteCounts[static_cast<unsigned char>(word[best])])
                 best = i;
         }
         rarest.push_back(best);
@@ -258,8 +260,8 @@ QList<Suggestion> SuggestionIndex::match(const QString &typed, qint64 now, int l
     for (const Hit &hit : best) {
         Suggestion suggestion;
         suggestion.address = hit.place->address;
-        suggestion.title = hit.place->favorite && !hit.place->favoriteName.isEmpty() ? hit.place->favoriteName
-                                                                                     : hit.place->title;
+        suggestion.title
+            = hit.place->favorite && !hit.place->favoriteName.isEmpty() ? hit.place->favoriteName : hit.place->title;
         suggestion.favorite = hit.place->favorite;
         suggestion.score = hit.score;
         suggestion.titleRanges = Ranges(suggestion.title, words);

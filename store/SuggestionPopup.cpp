@@ -49,8 +49,9 @@ SuggestionPopup::SuggestionPopup(QComboBox *addressBox, Source source)
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { choose(m_list->row(item)); });
     if (QLineEdit *edit = m_box->lineEdit()) {
         edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textEdited, this,
-            [this](const QString &text) { showSuggestions(text.trimmed().isEmpty() ? QList<Suggestion>() : m_source(text)); });
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+            showSuggestions(text.trimmed().isEmpty() ? QList<Suggestion>() : m_source(text));
+        });
     }
     m_box->installEventFilter(this);
 }
@@ -132,15 +133,9 @@ bool SuggestionPopup::eventFilter(QObject *watched, QEvent *event)
         return QFrame::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     switch (key->key()) {
-    case Qt::Key_Down:
-        moveBy(1);
-        return true;
-    case Qt::Key_Up:
-        moveBy(-1);
-        return true;
-    case Qt::Key_Escape:
-        hide();
-        return true;
+    case Qt::Key_Down: moveBy(1); return true;
+    case Qt::Key_Up: moveBy(-1); return true;
+    case Qt::Key_Escape: hide(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (currentRow() < 0) {
@@ -150,7 +145,6 @@ bool SuggestionPopup::eventFilter(QObject *watched, QEvent *event)
         }
         choose(currentRow());
         return true;
-    default:
-        return QFrame::eventFilter(watched, event);
+    default: return QFrame::eventFilter(watched, event);
     }
 }

@@ -35,7 +35,10 @@ QByteArray Fixture(const char *name)
 class Favorites : public testing::Test {
 protected:
     void SetUp() override { StoreTestApplication(); }
-    std::unique_ptr<BrowserStore> open() { return std::make_unique<BrowserStore>(BrowserStore::Kind::Kept, m_folder.path()); }
+    std::unique_ptr<BrowserStore> open()
+    {
+        return std::make_unique<BrowserStore>(BrowserStore::Kind::Kept, m_folder.path());
+    }
     QTemporaryDir m_folder;
 };
 
@@ -89,7 +92,8 @@ TEST_F(Favorites, AddRenameMoveDeleteAndUndoAreKept)
     }
     auto store = open();
     EXPECT_EQ(Outline(store->favorites().tree()),
-        (QStringList{"Daily news <https://news.example/>", "Work/", "  Tools/", "    Compiler <https://gcc.example/>"}));
+        (QStringList{
+            "Daily news <https://news.example/>", "Work/", "  Tools/", "    Compiler <https://gcc.example/>"}));
 }
 
 TEST_F(Favorites, ExportThenImportGivesTheSameTree)
@@ -178,7 +182,8 @@ TEST_F(Favorites, HostileFilesAreReadWithinBounds)
             "<A HREF='http://'>no host</A><A HREF='https://ok.example/'>ok</A>",
             {"ok <https://ok.example/>"}, false},
         {"controls and bidi in names",
-            "<DL><DT><H3>a\x01\x1b[31m\xe2\x80\xae" "b</H3><DL><A HREF='https://x.example/'>\xe2\x81\xa6x\ty\r\nz</A>",
+            "<DL><DT><H3>a\x01\x1b[31m\xe2\x80\xae"
+            "b</H3><DL><A HREF='https://x.example/'>\xe2\x81\xa6x\ty\r\nz</A>",
             {"a[31mb/", "  x y z <https://x.example/>"}, false},
         {"not a bookmark file", "\x00\xff\xfe garbage <<<>>> &#0; &#xD800;", {}, false},
         {"huge file", QByteArray(BookmarkLimits::MaxFileBytes + 1, 'a'), {}, true},

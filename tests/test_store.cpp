@@ -74,12 +74,12 @@ TEST_F(Store, HistorySearchFiltersOnTitleAndAddressLiterally)
         const char *search;
         QStringList expected;
     } cases[] = {
-        {"paper", {"https://news.example/today"}},          // title, letter case ignored
-        {"NEWS.EX", {"https://news.example/today"}},        // address
-        {"a_b", {"https://docs.example/a_b"}},              // _ is no wildcard
-        {"%", {"https://shop.example/100%25_off"}},         // nor is %
-        {"'; DROP TABLE visits; --", {}},                   // text, never SQL
-        {"  ", Addresses(history.entries())},               // blank: everything
+        {"paper", {"https://news.example/today"}}, // title, letter case ignored
+        {"NEWS.EX", {"https://news.example/today"}}, // address
+        {"a_b", {"https://docs.example/a_b"}}, // _ is no wildcard
+        {"%", {"https://shop.example/100%25_off"}}, // nor is %
+        {"'; DROP TABLE visits; --", {}}, // text, never SQL
+        {"  ", Addresses(history.entries())}, // blank: everything
     };
     for (const auto &c : cases)
         EXPECT_EQ(Addresses(history.entries(c.search)), c.expected) << c.search;

@@ -21,10 +21,7 @@ class StoreWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_store = std::make_unique<BrowserStore>(BrowserStore::Kind::Private, QString());
-    }
+    void init() { m_store = std::make_unique<BrowserStore>(BrowserStore::Kind::Private, QString()); }
     void cleanup() { m_store.reset(); }
 
     void historyWindowFiltersOpensAndDeletes()

@@ -26,8 +26,8 @@ TEST(Frecency, OftenAndRecentlyRankFirstAndFavoritesRankUp)
         {3, 60 * Day, false, 90},
         {3, 400 * Day, false, 30},
         {0, -1, false, 0},
-        {0, -1, true, 250},   // a favorite never visited: five visits a month ago
-        {1, 0, true, 600},    // a favorite counts five visits more
+        {0, -1, true, 250}, // a favorite never visited: five visits a month ago
+        {1, 0, true, 600}, // a favorite counts five visits more
         {20, 400 * Day, false, 200},
     };
     for (const auto &c : cases) {
@@ -48,7 +48,8 @@ protected:
         m_index.addVisits("https://news.example/debian-12", "Bookworm released", 1, Now - 3 * Day);
         m_index.addVisits("https://shop.example/", "Shop", 50, Now - 200 * Day);
         m_index.addVisits("https://mail.example/inbox", "Inbox (3)", 80, Now);
-        m_index.setFavorites({{"https://packages.debian.org/", "Debian packages"}, {"https://mail.example/inbox", "Mail"}});
+        m_index.setFavorites(
+            {{"https://packages.debian.org/", "Debian packages"}, {"https://mail.example/inbox", "Mail"}});
         return m_index;
     }
     QStringList addresses(const QString &typed, int limit = SuggestionIndex::DefaultLimit) const
@@ -73,8 +74,8 @@ TEST_F(Suggestions, RankedByFrecencyAmongPlacesHoldingEveryWord)
         {"DEBIAN wiki", {"https://wiki.debian.org/", "https://en.wikipedia.org/wiki/Debian"}},
         {"  wiki   debian ", {"https://wiki.debian.org/", "https://en.wikipedia.org/wiki/Debian"}},
         {"packages", {"https://packages.debian.org/"}}, // favorite never visited, by its name
-        {"mail", {"https://mail.example/inbox"}},        // by favorite name and address
-        {"inbox", {"https://mail.example/inbox"}},       // by page title
+        {"mail", {"https://mail.example/inbox"}}, // by favorite name and address
+        {"inbox", {"https://mail.example/inbox"}}, // by page title
         {"bookworm", {"https://news.example/debian-12"}},
         {"nothing-like-this", {}},
         {"", {}},

@@ -25,7 +25,8 @@ int Walk(const BookmarkItem &folder, int depth)
         ++items;
         for (const QChar c : item.name) {
             Check(c.category() != QChar::Other_Control);
-            Check(!(c.unicode() >= 0x202A && c.unicode() <= 0x202E) && !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069));
+            Check(
+                !(c.unicode() >= 0x202A && c.unicode() <= 0x202E) && !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069));
         }
         Check(item.name.size() <= BookmarkLimits::MaxNameLength);
         if (item.folder) {
