@@ -199,7 +199,7 @@ QSqlQuery &StoreDatabase::prepared(const QString &sql)
 {
     auto found = m_prepared.find(sql);
     if (found == m_prepared.end()) {
-        found = m_prepared.insert(sql, QSqlQuery(m_db));
+        found = m_prepared.emplace(sql, m_db);
         if (!found->prepare(sql))
             qWarning().noquote() << "store:" << sql.left(60) << found->lastError().text();
     }
