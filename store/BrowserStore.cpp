@@ -176,6 +176,7 @@ void BrowserStore::clearHistoryAndZoom()
 {
     m_history->clear();
     m_siteZoom->clear();
+    m_database->forgetDeleted();
 }
 
 void BrowserStore::flush()

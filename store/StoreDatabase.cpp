@@ -143,6 +143,8 @@ QString StoreDatabase::openFile()
         return QStringLiteral("another program's database");
     Exec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
     Exec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // What the person deletes is overwritten, not left in free pages.
+    Exec(m_db, QStringLiteral("PRAGMA secure_delete=ON"));
     if (!migrate(m_db, version))
         return QStringLiteral("the schema could not be brought up to date");
     const QStringList tables = m_db.tables();
@@ -231,6 +233,13 @@ void StoreDatabase::flush()
     }
     if (!m_db.commit())
         qWarning().noquote() << "store: commit failed:" << m_db.lastError().text();
+}
+
+void StoreDatabase::forgetDeleted()
+{
+    flush();
+    if (!isInMemory())
+        Exec(m_db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 QSqlQuery StoreDatabase::read(const QString &sql, const QVariantList &values)

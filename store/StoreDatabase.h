@@ -48,6 +48,9 @@ public:
     void write(const QString &sql, const QVariantList &values = {});
     // Commits every queued statement now, in one transaction.
     void flush();
+    // Commits, and moves the write-ahead log into the file and empties it, so
+    // that deleted rows leave no copy behind in the log.
+    void forgetDeleted();
 
     // Runs a read with bound values after committing the queue; the query is
     // positioned before its first row. Fails quietly: a failed read has no rows.

@@ -161,6 +161,22 @@ TEST_F(Store, ClearingPrivateDataEmptiesHistoryAndZoomButKeepsFavorites)
     EXPECT_EQ(store->favorites().children(FavoritesStore::RootId).size(), 1);
 }
 
+TEST_F(Store, ClearedHistoryLeavesNoCopyOnDisk)
+{
+    auto store = open();
+    for (int i = 0; i < 200; ++i)
+        store->history().recordVisit(QUrl(QString("https://secret-%1.example/").arg(i)), "Secret title");
+    store->siteZoom().setZoom("zoomed-secret.example", 2.0);
+    store->flush();
+    store->clearHistoryAndZoom();
+    for (const QString &name : FilesIn(m_folder.path())) {
+        QFile file(m_folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains("secret")) << name.toStdString();
+    }
+}
+
 TEST_F(Store, SiteZoomIsKeptPerHost)
 {
     {
