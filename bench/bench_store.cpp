@@ -152,6 +152,18 @@ int main(int argc, char **argv)
     Print("suggestions per keystroke", Summarise(times), times.size());
     std::printf("  (%.1f suggestions shown per keystroke on average)\n", double(shown) / double(times.size()));
 
+    // The history window's search box, over the visits in SQL.
+    times.clear();
+    for (const QString &text : {QStringLiteral("d"), QStringLiteral("deb"), QStringLiteral("debian kernel"),
+             QStringLiteral("zzzz"), QString()}) {
+        for (int round = 0; round < 5; ++round) {
+            clock.restart();
+            store.history().entries(text, 5000);
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    }
+    Print("history window: search, up to 5,000 rows", Summarise(times), times.size());
+
     // A visit while typing costs the index a little; the write waits for the queue.
     times.clear();
     for (int i = 0; i < 500; ++i) {

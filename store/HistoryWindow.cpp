@@ -54,7 +54,10 @@ HistoryWindow::HistoryWindow(HistoryStore &history, QWidget *parent)
     layout->addWidget(m_visits);
     resize(720, 480);
 
-    connect(m_search, &QLineEdit::textChanged, this, &HistoryWindow::refresh);
+    m_searchDelay.setSingleShot(true);
+    m_searchDelay.setInterval(SearchDelayMs);
+    connect(&m_searchDelay, &QTimer::timeout, this, &HistoryWindow::refresh);
+    connect(m_search, &QLineEdit::textChanged, &m_searchDelay, qOverload<>(&QTimer::start));
     connect(m_visits, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         if (item && item->parent())
             emit openRequested(item->data(0, UrlRole).toUrl());
@@ -80,6 +83,7 @@ void HistoryWindow::showEvent(QShowEvent *event)
 
 void HistoryWindow::refresh()
 {
+    m_searchDelay.stop();
     m_stale = false;
     m_visits->clear();
     QTreeWidgetItem *day = nullptr;
@@ -147,6 +151,9 @@ bool HistoryWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_search && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        // Enter before the search ran opens what the search finds.
+        if (m_searchDelay.isActive())
+            refresh();
         openCurrent();
         return true;
     }

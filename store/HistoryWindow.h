@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -17,6 +18,8 @@ class HistoryWindow final : public QWidget {
 public:
     // Rows listed at most; the search reaches older visits.
     static constexpr int MaxRows = 5000;
+    // The search runs once typing pauses this long, not at every key.
+    static constexpr int SearchDelayMs = 150;
 
     explicit HistoryWindow(HistoryStore &history, QWidget *parent = nullptr);
 
@@ -42,4 +45,5 @@ private:
     QLineEdit *m_search;
     QTreeWidget *m_visits;
     bool m_stale = true;
+    QTimer m_searchDelay;
 };

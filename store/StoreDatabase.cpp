@@ -143,6 +143,10 @@ QString StoreDatabase::openFile()
         return QStringLiteral("another program's database");
     Exec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
     Exec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // The history window's search reads many pages: map the file rather
+    // than copy each page through read calls, and keep more of it cached.
+    Exec(m_db, QStringLiteral("PRAGMA mmap_size=268435456"));
+    Exec(m_db, QStringLiteral("PRAGMA cache_size=-16000"));
     // What the person deletes is overwritten, not left in free pages.
     Exec(m_db, QStringLiteral("PRAGMA secure_delete=ON"));
     if (!migrate(m_db, version))

@@ -46,15 +46,21 @@ private slots:
         // Typing filters at once; Enter opens the visit found.
         window.searchBox()->setFocus();
         QTest::keyClicks(window.searchBox(), "debi");
-        QCOMPARE(visits->topLevelItemCount(), 1);
+        QTRY_COMPARE(visits->topLevelItemCount(), 1);
         QCOMPARE(visits->topLevelItem(0)->childCount(), 1);
         QSignalSpy opened(&window, &HistoryWindow::openRequested);
         QTest::keyClick(window.searchBox(), Qt::Key_Return);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.at(0).at(0).toUrl(), QUrl("https://debian.example/"));
+        // Enter straight after typing opens what the new text finds.
+        QTest::keyClicks(window.searchBox(), "\b\b\b\bwik");
+        QTest::keyClick(window.searchBox(), Qt::Key_Return);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.at(1).at(0).toUrl(), QUrl("https://wiki.example/"));
 
         // Delete removes the selected visits from the store.
         window.searchBox()->clear();
+        QTRY_COMPARE(visits->topLevelItemCount(), 3);
         visits->setFocus();
         visits->clearSelection();
         visits->topLevelItem(0)->child(0)->setSelected(true);
@@ -70,8 +76,8 @@ private slots:
         // Enter on a visit row opens it; double click too.
         visits->setCurrentItem(visits->topLevelItem(0)->child(0));
         QTest::keyClick(visits, Qt::Key_Enter);
-        QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened.at(1).at(0).toUrl(), QUrl("https://new.example/"));
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened.at(2).at(0).toUrl(), QUrl("https://new.example/"));
     }
 
     void suggestionPopupLeavesTheTypingInTheBox()
