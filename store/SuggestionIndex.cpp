@@ -153,6 +153,7 @@ std::vector<int> SuggestionIndex::search(
     const size_t at = rarest[0];
     const char *const text = m_text.data();
     const char *const end = text + m_text.size();
+    size_t next = 0;
     for (const char *p = text + at; p < end;) {
         const char *hit = static_cast<const char *>(std::memchr(p, first[at], size_t(end - p)));
         if (!hit)
@@ -163,9 +164,10 @@ std::vector<int> SuggestionIndex::search(
             continue;
         }
         const size_t offset = size_t(start - text);
-        const auto segment = std::upper_bound(m_segments.begin(), m_segments.end(), offset,
-                                 [](size_t value, const Segment &s) { return value < s.start; })
-            - 1;
+        // Finds come in order: the place holding one is found by walking on.
+        while (m_segments[next].end < offset)
+            ++next;
+        const auto segment = m_segments.begin() + ptrdiff_t(next);
         if (offset + first.size() > segment->end) { // across places: only a word holding a NUL
             p = hit + 1;
             continue;
@@ -223,7 +225,8 @@ QList<Suggestion> SuggestionIndex::match(const QString &typed, qint64 now, int l
         needles.push_back(Fold(word));
 
     // A keystroke that only adds to what was typed narrows the last finds.
-    bool narrows = m_lastValid && needles.size() >= m_lastWords.size();
+    // (Only when few matched: one pass over the buffer beats many small ones.)
+    bool narrows = m_lastValid && needles.size() >= m_lastWords.size() && m_lastMatches.size() * 4 < m_places.size();
     for (size_t i = 0; narrows && i < m_lastWords.size(); ++i)
         narrows = needles[i].find(m_lastWords[i]) != std::string::npos;
     std::vector<int> matches = search(needles, narrows ? &m_lastMatches : nullptr);
