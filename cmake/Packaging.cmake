@@ -28,7 +28,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The drawn glyphs and the icon are SVG, read through Qt's SVG plug-ins; the
 # voice opens libespeak-ng and libasound itself, on its first phrase; the
-# cookie database is checked at start through Qt's SQLite plug-in.
+# cookie database is checked at start, and the store opened, through Qt's SQLite plug-in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libespeak-ng1, libasound2, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -9,7 +9,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
-  libgl-dev libespeak-ng-dev espeak-ng-data libasound2-dev libicu-dev libqt6sql6-sqlite
+  libgl-dev libespeak-ng-dev espeak-ng-data libasound2-dev libicu-dev
+  libqt6sql6-sqlite libxml2-dev
   fonts-dejavu-core
   xvfb xauth xdotool imagemagick openbox procps
   librsvg2-bin dpkg-dev openssl

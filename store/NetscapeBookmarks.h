@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/BookmarkTree.h"
+
+#include <QByteArray>
+
+// Reading and writing the bookmark file that browsers exchange
+// (<!DOCTYPE NETSCAPE-Bookmark-file-1>: nested DL lists, a folder as an H3
+// heading followed by its DL, an entry as an A link), as Chromium and
+// Firefox write it.
+//
+// The file comes from outside: it is parsed by libxml2's forgiving HTML
+// parser and walked without recursion, so broken markup, deep nesting or a
+// huge file cost bounded time and memory. What is kept is capped (see the
+// limits below); an address is kept only when it is http, https, ftp or
+// file, and names lose control characters and bidi overrides.
+
+struct BookmarkImport {
+    // A folder holding what was read, in the file's order.
+    BookmarkItem root;
+    int kept = 0;
+    // Entries whose address was not followed (javascript:, data:, place:...).
+    int dropped = 0;
+    // A cap was reached: the file was too large, too deep or held too much.
+    bool truncated = false;
+};
+
+struct BookmarkLimits {
+    static constexpr qsizetype MaxFileBytes = 32 * 1024 * 1024;
+    static constexpr int MaxItems = 100'000;
+    static constexpr int MaxDepth = 32;
+    static constexpr int MaxNameLength = 1024;
+    static constexpr int MaxAddressLength = 8192;
+};
+
+BookmarkImport ImportNetscapeBookmarks(const QByteArray &file);
+// root's children become the file's top list.
+QByteArray ExportNetscapeBookmarks(const BookmarkItem &root);
+
+// A name as the importer keeps it: controls and bidi overrides gone, runs of
+// white space made one space, at most MaxNameLength characters.
+QString CleanBookmarkName(const QString &name);
+// The address as the importer keeps it, or an empty QUrl when it is not one to follow.
+QUrl FollowableBookmarkAddress(const QString &href);

@@ -1,0 +1,318 @@
+#include "StoreTestSupport.h"
+
+#include "store/BrowserStore.h"
+#include "store/StoreDatabase.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Store : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        StoreTestApplication();
+        ASSERT_TRUE(m_folder.isValid());
+    }
+    std::unique_ptr<BrowserStore> open(BrowserStore::Kind kind = BrowserStore::Kind::Kept)
+    {
+        return std::make_unique<BrowserStore>(kind, m_folder.path());
+    }
+    QString databasePath() const { return m_folder.filePath(StoreDatabase::fileName()); }
+
+    QTemporaryDir m_folder;
+};
+
+QStringList Addresses(const QList<HistoryEntry> &entries)
+{
+    QStringList addresses;
+    for (const HistoryEntry &entry : entries)
+        addresses.append(entry.url.toString());
+    return addresses;
+}
+
+TEST_F(Store, HistoryKeepsVisitsNewestFirstWithTheirDayAndLateTitle)
+{
+    const QDateTime monday(QDate(2026, 3, 2), QTime(23, 50));
+    const QDateTime tuesday(QDate(2026, 3, 3), QTime(0, 10));
+    {
+        auto store = open();
+        store->history().recordVisit(QUrl("https://a.example/"), "A", monday);
+        store->history().recordVisit(QUrl("https://b.example/"), {}, tuesday);
+        // The title comes after the address was committed.
+        store->history().setTitle(QUrl("https://b.example/"), "Bee");
+        // Engine pages and script addresses are not history.
+        store->history().recordVisit(QUrl("about:blank"));
+        store->history().recordVisit(QUrl("javascript:alert(1)"));
+    }
+    auto store = open();
+    const QList<HistoryEntry> entries = store->history().entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].url, QUrl("https://b.example/"));
+    EXPECT_EQ(entries[0].title, "Bee");
+    EXPECT_EQ(entries[0].day, QDate(2026, 3, 3));
+    EXPECT_EQ(entries[0].visited, tuesday);
+    EXPECT_EQ(entries[1].title, "A");
+    EXPECT_EQ(entries[1].day, QDate(2026, 3, 2));
+}
+
+TEST_F(Store, HistorySearchFiltersOnTitleAndAddressLiterally)
+{
+    auto store = open();
+    HistoryStore &history = store->history();
+    history.recordVisit(QUrl("https://news.example/today"), "Morning Paper");
+    history.recordVisit(QUrl("https://shop.example/100%25_off"), "Sale");
+    history.recordVisit(QUrl("https://docs.example/a_b"), "Manual");
+    history.recordVisit(QUrl("https://docs.example/axb"), "Manual 2");
+
+    const struct {
+        const char *search;
+        QStringList expected;
+    } cases[] = {
+        {"paper", {"https://news.example/today"}}, // title, letter case ignored
+        {"NEWS.EX", {"https://news.example/today"}}, // address
+        {"a_b", {"https://docs.example/a_b"}}, // _ is no wildcard
+        {"%", {"https://shop.example/100%25_off"}}, // nor is %
+        {"'; DROP TABLE visits; --", {}}, // text, never SQL
+        {"  ", Addresses(history.entries())}, // blank: everything
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Addresses(history.entries(c.search)), c.expected) << c.search;
+    EXPECT_EQ(history.count(), 4);
+}
+
+TEST_F(Store, HistoryEntriesCanBeRemovedOrAllCleared)
+{
+    auto store = open();
+    HistoryStore &history = store->history();
+    for (const char *address : {"https://1.example/", "https://2.example/", "https://3.example/"})
+        history.recordVisit(QUrl(address));
+    int removals = 0;
+    QObject::connect(&history, &HistoryStore::removed, [&] { ++removals; });
+    const QList<HistoryEntry> entries = history.entries();
+    history.remove({entries[0].id, entries[2].id});
+    EXPECT_EQ(Addresses(history.entries()), QStringList{"https://2.example/"});
+    history.clear();
+    EXPECT_TRUE(history.entries().isEmpty());
+    EXPECT_EQ(removals, 2);
+}
+
+TEST_F(Store, WritesAreCommittedWithoutAnExplicitFlush)
+{
+    auto store = open();
+    store->history().recordVisit(QUrl("https://later.example/"));
+    // Another connection sees the visit once the queue's timer has run.
+    QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+    {
+        reader.setDatabaseName(databasePath());
+        ASSERT_TRUE(reader.open());
+        const auto committed = [&] {
+            QSqlQuery query("SELECT COUNT(*) FROM visits", reader);
+            return query.next() && query.value(0).toInt() == 1;
+        };
+        EXPECT_FALSE(committed());
+        EXPECT_TRUE(WaitUntil(committed, 5000));
+        reader.close();
+    }
+    reader = QSqlDatabase();
+    QSqlDatabase::removeDatabase("reader");
+}
+
+TEST_F(Store, PrivateStoreWorksButWritesNothing)
+{
+    auto store = open(BrowserStore::Kind::Private);
+    EXPECT_TRUE(store->isPrivate());
+    store->history().recordVisit(QUrl("https://secret.example/"), "Secret");
+    store->favorites().addFavorite(FavoritesStore::RootId, "Fav", QUrl("https://fav.example/"));
+    store->siteZoom().setZoom("secret.example", 1.5);
+    store->flush();
+    EXPECT_EQ(store->history().count(), 1);
+    EXPECT_EQ(store->siteZoom().zoomFor("SECRET.example"), 1.5);
+    EXPECT_EQ(store->suggest("secret").size(), 1);
+    store.reset();
+    EXPECT_EQ(FilesIn(m_folder.path()), QStringList());
+}
+
+TEST_F(Store, ClearingPrivateDataEmptiesHistoryAndZoomButKeepsFavorites)
+{
+    {
+        auto store = open();
+        store->history().recordVisit(QUrl("https://a.example/"), "A");
+        store->siteZoom().setZoom("a.example", 2.0);
+        store->siteZoom().setZoom("b.example", 0.5);
+        store->favorites().addFavorite(FavoritesStore::RootId, "A", QUrl("https://a.example/"));
+        ASSERT_EQ(store->suggest("a.ex").size(), 1);
+        store->clearHistoryAndZoom();
+        EXPECT_EQ(store->history().count(), 0);
+        EXPECT_EQ(store->siteZoom().zoomFor("a.example"), 1.0);
+        // The favorite is still offered; as a favorite, not from the history.
+        const QList<Suggestion> suggestions = store->suggest("a.ex");
+        ASSERT_EQ(suggestions.size(), 1);
+        EXPECT_TRUE(suggestions[0].favorite);
+    }
+    auto store = open();
+    EXPECT_EQ(store->history().count(), 0);
+    EXPECT_EQ(store->siteZoom().zoomFor("b.example"), 1.0);
+    EXPECT_EQ(store->favorites().children(FavoritesStore::RootId).size(), 1);
+}
+
+TEST_F(Store, ClearedHistoryLeavesNoCopyOnDisk)
+{
+    auto store = open();
+    for (int i = 0; i < 200; ++i)
+        store->history().recordVisit(QUrl(QString("https://secret-%1.example/").arg(i)), "Secret title");
+    store->siteZoom().setZoom("zoomed-secret.example", 2.0);
+    store->flush();
+    store->clearHistoryAndZoom();
+    for (const QString &name : FilesIn(m_folder.path())) {
+        QFile file(m_folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains("secret")) << name.toStdString();
+    }
+}
+
+TEST_F(Store, SiteZoomIsKeptPerHost)
+{
+    {
+        auto store = open();
+        store->siteZoom().setZoom("Big.Example", 1.75);
+        store->siteZoom().setZoom("small.example", 0.01); // below the engine's range
+        store->siteZoom().setZoom("reset.example", 2.0);
+        store->siteZoom().setZoom("reset.example", 1.0);
+    }
+    auto store = open();
+    EXPECT_EQ(store->siteZoom().zoomFor("big.example"), 1.75);
+    EXPECT_EQ(store->siteZoom().zoomFor("small.example"), SiteZoomStore::MinimumFactor);
+    EXPECT_EQ(store->siteZoom().zoomFor("reset.example"), 1.0);
+    EXPECT_EQ(store->siteZoom().zoomFor("never.example"), 1.0);
+}
+
+// A file that is no sound database of ours is set aside, never deleted, and
+// the browser starts with an empty store that works.
+TEST_F(Store, UnusableDatabaseIsSetAsideAndAFreshOneMade)
+{
+    const auto makeKept = [&] {
+        auto store = open();
+        for (int i = 0; i < 2000; ++i)
+            store->history().recordVisit(QUrl(QString("https://%1.example/").arg(i)), QString(200, QChar('x')));
+    };
+    const auto sqliteWith = [&](const QString &statement) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "maker");
+            db.setDatabaseName(databasePath());
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+        }
+        QSqlDatabase::removeDatabase("maker");
+    };
+    const struct {
+        const char *name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"truncated",
+            [&] {
+                makeKept();
+                QFile file(databasePath());
+                ASSERT_TRUE(file.resize(file.size() / 2));
+            }},
+        {"garbage",
+            [&] {
+                QFile file(databasePath());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(5000, '\xA5'));
+            }},
+        {"damaged page",
+            [&] {
+                makeKept();
+                QFile file(databasePath());
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.seek(4096 * 3);
+                file.write(QByteArray(4096 * 4, '\x17'));
+            }},
+        {"another program's", [&] { sqliteWith("CREATE TABLE moz_places (id INTEGER PRIMARY KEY)"); }},
+        {"a newer version's", [&] { sqliteWith("PRAGMA user_version = 99"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &file : FilesIn(m_folder.path()))
+            QFile::remove(m_folder.filePath(file));
+        c.damage();
+        auto store = open();
+        EXPECT_FALSE(store->startMessage().isEmpty());
+        EXPECT_FALSE(store->isPrivate());
+        EXPECT_EQ(store->history().count(), 0);
+        store->history().recordVisit(QUrl("https://after.example/"));
+        EXPECT_EQ(store->history().count(), 1);
+        const QStringList setAside = FilesIn(m_folder.path()).filter(StoreDatabase::fileName() + ".damaged-");
+        EXPECT_FALSE(setAside.isEmpty()) << FilesIn(m_folder.path()).join(' ').toStdString();
+    }
+    // A sound file starts with no message.
+    auto store = open();
+    EXPECT_EQ(store->startMessage(), QString());
+    EXPECT_EQ(store->history().count(), 1);
+}
+
+TEST_F(Store, AFolderThatCannotBeWrittenGivesAStoreInMemory)
+{
+    QFile blocker(m_folder.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // The data folder's path is taken by a file.
+    BrowserStore store(BrowserStore::Kind::Kept, m_folder.filePath("blocked"));
+    EXPECT_TRUE(store.isPrivate());
+    EXPECT_FALSE(store.startMessage().isEmpty());
+    store.history().recordVisit(QUrl("https://a.example/"));
+    EXPECT_EQ(store.history().count(), 1);
+}
+
+TEST_F(Store, AVersion1DatabaseIsBroughtUpToDateKeepingItsData)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "version1");
+        db.setDatabaseName(databasePath());
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(StoreDatabase::migrate(db, 0, 1));
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("INSERT INTO visits (url, title, visited_at) VALUES"
+                               " ('https://old.example/', 'Old', 1700000000000)"));
+        ASSERT_TRUE(query.exec("INSERT INTO favorites (id, parent, position, is_folder, name, url) VALUES"
+                               " (1, 0, 0, 1, 'Folder', ''), (2, 1, 0, 0, 'Old fav', 'https://fav.example/')"));
+        ASSERT_TRUE(query.exec("INSERT INTO site_zoom (host, factor) VALUES ('old.example', 1.25)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("version1");
+
+    {
+        auto store = open();
+        EXPECT_EQ(store->startMessage(), QString());
+        EXPECT_EQ(Addresses(store->history().entries()), QStringList{"https://old.example/"});
+        const QList<Favorite> inFolder = store->favorites().children(1);
+        ASSERT_EQ(inFolder.size(), 1);
+        EXPECT_EQ(inFolder[0].name, "Old fav");
+        EXPECT_FALSE(inFolder[0].added.isValid()); // version 1 did not keep it
+        EXPECT_EQ(store->siteZoom().zoomFor("old.example"), 1.25);
+        // The new column is in use.
+        const QDateTime added(QDate(2026, 1, 1), QTime(12, 0));
+        store->favorites().addFavorite(1, "New", QUrl("https://new.example/"), FavoritesStore::AtEnd, added);
+    }
+    auto store = open();
+    EXPECT_EQ(store->favorites().children(1).value(1).added, QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(databasePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery query("PRAGMA user_version", db);
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), StoreDatabase::SchemaVersion);
+    }
+    QSqlDatabase::removeDatabase("check");
+}
+
+} // namespace

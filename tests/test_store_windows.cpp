@@ -1,0 +1,290 @@
+#include "TestApplication.h"
+
+#include "store/AddFavoriteDialog.h"
+#include "store/BrowserStore.h"
+#include "store/FavoritesMenu.h"
+#include "store/FavoritesTreeWidget.h"
+#include "store/HistoryWindow.h"
+#include "store/OrganizeFavoritesDialog.h"
+#include "store/SuggestionPopup.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+// The store's windows, driven by keys as a person drives them.
+class StoreWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_store = std::make_unique<BrowserStore>(BrowserStore::Kind::Private, QString()); }
+    void cleanup() { m_store.reset(); }
+
+    void historyWindowFiltersOpensAndDeletes()
+    {
+        HistoryStore &history = m_store->history();
+        const QDateTime now = QDateTime::currentDateTime();
+        history.recordVisit(QUrl("https://old.example/"), "Old news", now.addDays(-3));
+        history.recordVisit(QUrl("https://debian.example/"), "Debian", now.addDays(-1));
+        history.recordVisit(QUrl("https://wiki.example/"), "Wiki", now);
+        HistoryWindow window(history);
+        QCOMPARE(window.windowTitle(), QString("History"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // Day headings over the visits, newest first.
+        QTreeWidget *visits = window.visits();
+        QCOMPARE(visits->topLevelItemCount(), 3);
+        QCOMPARE(visits->topLevelItem(0)->text(0), QString("Today"));
+        QCOMPARE(visits->topLevelItem(0)->child(0)->text(0), QString("Wiki"));
+        QCOMPARE(visits->topLevelItem(1)->text(0), QString("Yesterday"));
+
+        // Typing filters at once; Enter opens the visit found.
+        window.searchBox()->setFocus();
+        QTest::keyClicks(window.searchBox(), "debi");
+        QTRY_COMPARE(visits->topLevelItemCount(), 1);
+        QCOMPARE(visits->topLevelItem(0)->childCount(), 1);
+        QSignalSpy opened(&window, &HistoryWindow::openRequested);
+        QTest::keyClick(window.searchBox(), Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0).at(0).toUrl(), QUrl("https://debian.example/"));
+        // Enter straight after typing opens what the new text finds.
+        QTest::keyClicks(window.searchBox(), "\b\b\b\bwik");
+        QTest::keyClick(window.searchBox(), Qt::Key_Return);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.at(1).at(0).toUrl(), QUrl("https://wiki.example/"));
+
+        // Delete removes the selected visits from the store.
+        window.searchBox()->clear();
+        QTRY_COMPARE(visits->topLevelItemCount(), 3);
+        visits->setFocus();
+        visits->clearSelection();
+        visits->topLevelItem(0)->child(0)->setSelected(true);
+        visits->topLevelItem(2)->child(0)->setSelected(true);
+        QTest::keyClick(visits, Qt::Key_Delete);
+        const QList<HistoryEntry> left = history.entries();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].url, QUrl("https://debian.example/"));
+        QCOMPARE(visits->topLevelItemCount(), 1);
+        // A visit made while the window is open shows up.
+        history.recordVisit(QUrl("https://new.example/"), "New");
+        QCOMPARE(visits->topLevelItem(0)->child(0)->text(0), QString("New"));
+        // Enter on a visit row opens it; double click too.
+        visits->setCurrentItem(visits->topLevelItem(0)->child(0));
+        QTest::keyClick(visits, Qt::Key_Enter);
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened.at(2).at(0).toUrl(), QUrl("https://new.example/"));
+    }
+
+    void suggestionPopupLeavesTheTypingInTheBox()
+    {
+        m_store->history().recordVisit(QUrl("https://debian.example/"), "Debian");
+        m_store->history().recordVisit(QUrl("https://debian.example/"), "Debian");
+        m_store->history().recordVisit(QUrl("https://deb.example/x"), "Packages");
+        QWidget window;
+        auto *box = new QComboBox(&window);
+        box->setObjectName("URLs");
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        SuggestionPopup popup(box, [this](const QString &typed) { return m_store->suggest(typed); });
+        QSignalSpy chosen(&popup, &SuggestionPopup::chosen);
+        QSignalSpy entered(box->lineEdit(), &QLineEdit::returnPressed);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+
+        QTest::keyClicks(QApplication::focusWidget(), "deb");
+        QVERIFY(popup.isVisible());
+        QCOMPARE(popup.count(), 2);
+        QCOMPARE(popup.addressAt(0), QString("https://debian.example/"));
+        QCOMPARE(popup.currentRow(), -1);
+        // Typing goes on reaching the box while the list is shown.
+        QCOMPARE(QApplication::focusWidget()->window(), &window);
+        QTest::keyClicks(QApplication::focusWidget(), "ia");
+        QCOMPARE(box->currentText(), QString("debia"));
+        QCOMPARE(popup.count(), 1);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(popup.count(), 2);
+        // Arrows move through the rows (and wrap back to none), Enter chooses.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(popup.currentRow(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(popup.currentRow(), -1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(popup.currentRow(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.at(0).at(0).toString(), QString("https://deb.example/x"));
+        QVERIFY(!popup.isVisible());
+        QCOMPARE(entered.size(), 0);
+
+        // Esc closes the list and leaves the text.
+        box->lineEdit()->setText("de");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+        QVERIFY(popup.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!popup.isVisible());
+        QCOMPARE(box->currentText(), QString("deb"));
+        // Nothing matches: no list.
+        QTest::keyClicks(QApplication::focusWidget(), "zz");
+        QVERIFY(!popup.isVisible());
+        // With no row chosen, Enter belongs to the box.
+        box->lineEdit()->setText("deb");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I);
+        QVERIFY(popup.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(entered.size(), 1);
+        QVERIFY(!popup.isVisible());
+
+        // A click on a row chooses it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QVERIFY(popup.isVisible());
+        QListWidget *list = popup.findChild<QListWidget *>();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen.at(1).at(0).toString(), QString("https://debian.example/"));
+    }
+
+    void organizeFavoritesByKeysAndDrops()
+    {
+        FavoritesStore &favorites = m_store->favorites();
+        const qint64 folder = favorites.addFolder(FavoritesStore::RootId, "Folder");
+        const qint64 a = favorites.addFavorite(FavoritesStore::RootId, "A", QUrl("https://a.example/"));
+        const qint64 b = favorites.addFavorite(folder, "B", QUrl("https://b.example/"));
+        OrganizeFavoritesDialog dialog(favorites);
+        QCOMPARE(dialog.windowTitle(), QString("Organize Favorites"));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        FavoritesTreeWidget *tree = dialog.tree();
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QString("B"));
+
+        // F2 renames in place.
+        tree->setFocus();
+        tree->setCurrentItem(dialog.itemOf(a));
+        QTest::keyClick(tree, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit *>(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "Renamed");
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits the edit on its next turn.
+        QTRY_COMPARE(favorites.item(a)->name, QString("Renamed"));
+        QCOMPARE(dialog.itemOf(a)->text(0), QString("Renamed"));
+
+        // Delete, then Ctrl+Z brings the folder back with what it held.
+        tree->setFocus();
+        tree->setCurrentItem(dialog.itemOf(folder));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QVERIFY(!favorites.item(folder));
+        QVERIFY(!favorites.item(b));
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(favorites.children(folder).size(), 1);
+        QCOMPARE(tree->topLevelItemCount(), 2);
+
+        // Where a drop puts the dragged row.
+        using Place = FavoritesTreeWidget::DropPlace;
+        QVERIFY(tree->moveTo(a, dialog.itemOf(folder), Place::On)); // into a folder
+        QCOMPARE(favorites.item(a)->parent, folder);
+        QVERIFY(dialog.itemOf(a)->parent() == dialog.itemOf(folder));
+        QCOMPARE(dialog.itemOf(a)->parent()->indexOfChild(dialog.itemOf(a)), 1);
+        QVERIFY(tree->moveTo(a, dialog.itemOf(b), Place::Above)); // before a row
+        QCOMPARE(favorites.children(folder).first().id, a);
+        QVERIFY(tree->moveTo(b, dialog.itemOf(folder), Place::Above)); // to the top
+        QCOMPARE(favorites.children(FavoritesStore::RootId).first().id, b);
+        QVERIFY(tree->moveTo(b, dialog.itemOf(a), Place::On)); // on an entry: after it
+        QCOMPARE(favorites.children(folder).last().id, b);
+        QVERIFY(tree->moveTo(folder, nullptr, Place::On)); // below all rows
+        QVERIFY(!tree->moveTo(folder, dialog.itemOf(a), Place::Below)); // never into itself
+        QCOMPARE(tree->topLevelItemCount(), 1);
+    }
+
+    void importAndExportThroughTheDialog()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("bookmarks.html");
+        FavoritesStore &favorites = m_store->favorites();
+        favorites.addFavorite(FavoritesStore::RootId, "Kept", QUrl("https://kept.example/"));
+        OrganizeFavoritesDialog dialog(favorites);
+        QVERIFY(dialog.exportFile(file));
+        BookmarkImport read;
+        QVERIFY(dialog.importFile(file, read));
+        QCOMPARE(read.kept, 1);
+        QCOMPARE(dialog.tree()->topLevelItemCount(), 2);
+        QCOMPARE(dialog.tree()->topLevelItem(1)->text(0), QString("Imported"));
+        QCOMPARE(dialog.tree()->topLevelItem(1)->child(0)->text(0), QString("Kept"));
+        QVERIFY(!dialog.importFile(folder.filePath("missing.html"), read));
+    }
+
+    void addFavoriteProposesTheTitleAndTakesAFolder()
+    {
+        FavoritesStore &favorites = m_store->favorites();
+        const qint64 folder = favorites.addFolder(FavoritesStore::RootId, "Reading");
+        favorites.addFolder(folder, "Later");
+        AddFavoriteDialog dialog(favorites, QUrl("https://page.example/"), "  The   Page  ");
+        QCOMPARE(dialog.windowTitle(), QString("Add to Favorites"));
+        QCOMPARE(dialog.nameBox()->text(), QString("The Page"));
+        QCOMPARE(dialog.folderBox()->count(), 3);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.folderBox()->setCurrentIndex(1);
+        QTest::keyClicks(dialog.nameBox(), "My page");
+        QTest::keyClick(dialog.nameBox(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QList<Favorite> inFolder = favorites.children(folder);
+        QCOMPARE(inFolder.size(), 2);
+        QCOMPARE(inFolder[1].name, QString("My page"));
+        QCOMPARE(inFolder[1].url, QUrl("https://page.example/"));
+
+        // An untitled page is proposed by its address.
+        AddFavoriteDialog untitled(favorites, QUrl("https://untitled.example/"), QString());
+        QCOMPARE(untitled.nameBox()->text(), QString("https://untitled.example/"));
+    }
+
+    void favoritesMenuFollowsTheFavorites()
+    {
+        FavoritesStore &favorites = m_store->favorites();
+        QMenu menu;
+        menu.addAction("Add to Favorites...");
+        const qint64 folder = favorites.addFolder(FavoritesStore::RootId, "Folder & more");
+        favorites.addFavorite(folder, "Inner", QUrl("https://inner.example/"));
+        favorites.addFavorite(FavoritesStore::RootId, "Top", QUrl("https://top.example/"));
+        FavoritesMenu filler(favorites, &menu);
+        QSignalSpy opened(&filler, &FavoritesMenu::openRequested);
+        const auto texts = [](const QMenu *m) {
+            QStringList result;
+            for (const QAction *action : m->actions())
+                result.append(action->isSeparator() ? "--" : action->text());
+            return result;
+        };
+        QCOMPARE(texts(&menu), (QStringList{"Add to Favorites...", "--", "Folder && more", "Top"}));
+        QMenu *submenu = menu.actions().at(2)->menu();
+        QVERIFY(submenu);
+        QCOMPARE(texts(submenu), QStringList{"Inner"});
+        submenu->actions().at(0)->trigger();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0).at(0).toUrl(), QUrl("https://inner.example/"));
+
+        favorites.remove(folder);
+        filler.update();
+        QCOMPARE(texts(&menu), (QStringList{"Add to Favorites...", "--", "Top"}));
+    }
+
+private:
+    std::unique_ptr<BrowserStore> m_store;
+};
+
+VANTREEL_TEST_MAIN(StoreWindowsTest)
+#include "test_store_windows.moc"
