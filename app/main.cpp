@@ -11,6 +11,7 @@
 #include "prompts/DialogPrompts.h"
 #include "prompts/PromptMemory.h"
 #include "reading/EspeakReadingVoice.h"
+#include "store/BrowserStore.h"
 #include "reading/ReadAloud.h"
 #include "reading/ReaderView.h"
 #include "engine/EngineProfile.h"
@@ -22,6 +23,8 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <optional>
 
@@ -41,6 +44,7 @@ MainSettings BuildTimeSettings()
         .notepad = text(BuildSettings::Notepad),
         .messenger = text(BuildSettings::Messenger),
         .mailProgram = text(BuildSettings::MailProgram),
+        .keepWindowPlace = true,
     };
 }
 
@@ -93,6 +97,11 @@ int main(int argc, char **argv)
     ReaderView readerView;
     services.readAloud = &readAloud;
     services.readerView = &readerView;
+    // Opened before the windows, read lazily: the history goes into memory for
+    // the address box's suggestions only once the first window is up.
+    BrowserStore store(request.privateBrowsing ? BrowserStore::Kind::Private : BrowserStore::Kind::Kept,
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    services.store = &store;
     DownloadManager downloads;
     BrowserWindows windows(profile, services, BuildTimeSettings(), &downloads);
     if (instance)
@@ -104,7 +113,11 @@ int main(int argc, char **argv)
     windows.openAddresses(request.addresses.mid(1));
     // Damaged profile files set aside at start: said once, beside the first
     // window, without holding up the pages.
-    if (const QStringList notices = profile.setAsideNotices(); !notices.isEmpty()) {
+    QStringList notices = profile.setAsideNotices();
+    if (const QString message = store.startMessage(); !message.isEmpty())
+        notices << message;
+    QTimer::singleShot(1000, &store, &BrowserStore::prepareSuggestions);
+    if (!notices.isEmpty()) {
         auto *box = new QMessageBox(QMessageBox::Information, QString::fromLatin1(ProgramName),
             notices.join(QStringLiteral("\n\n")), QMessageBox::Ok, windows.windows().value(0));
         box->setAttribute(Qt::WA_DeleteOnClose);

@@ -87,6 +87,11 @@ void MainWindowTest::menuTree()
         {"&Go", "", "", "", true, -1},
         {"&Go", "Redo1", "Redo", "", true, -1},
         {"&Go", "Undo1", "Undo", "", true, -1},
+        {"&Go", "", "", "", true, -1},
+        {"&Go", "History1", "History...", "Ctrl+H", true, -1},
+        {"F&avorites", "AddToFavorites1", "Add to Favorites...", "Ctrl+D", true, -1},
+        {"F&avorites", "OrganizeFavorites1", "Organize Favorites...", "", true, -1},
+        {"F&avorites", "", "", "", true, -1},
         {"&Info", "About1", "&About Program...", "", true, -1},
     };
 
