@@ -176,10 +176,11 @@ private:
             m_trouble = QStringLiteral("%1 did not come within %2 ms").arg(wanted()).arg(m_timeout);
             return;
         }
-        m_trouble = QStringLiteral("%1 was not answered within %2 ms; %3 \"%4\" (\"%5\") was up instead, and was closed")
-                        .arg(wanted())
-                        .arg(m_timeout)
-                        .arg(QLatin1String(modal->metaObject()->className()), modal->objectName(), modal->windowTitle());
+        m_trouble
+            = QStringLiteral("%1 was not answered within %2 ms; %3 \"%4\" (\"%5\") was up instead, and was closed")
+                  .arg(wanted())
+                  .arg(m_timeout)
+                  .arg(QLatin1String(modal->metaObject()->className()), modal->objectName(), modal->windowTitle());
         if (fits(modal))
             m_trouble = QStringLiteral("%1 came but was never ready to be answered within %2 ms, and was closed")
                             .arg(wanted())
@@ -206,7 +207,7 @@ private:
 // Fails the test, saying why, unless driver answered its box in its time.
 #define QVERIFY_ANSWERED(driver)                                                                                       \
     do {                                                                                                               \
-        const bool answeredInTime = (driver).waitAnswered();                                                          \
+        const bool answeredInTime = (driver).waitAnswered();                                                           \
         QVERIFY2(answeredInTime, qPrintable((driver).trouble()));                                                      \
     } while (false)
 

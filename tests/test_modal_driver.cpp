@@ -49,7 +49,8 @@ private slots:
     {
         QElapsedTimer clock;
         clock.start();
-        ModalDriver driver(QStringLiteral("never"), [](QDialog &) {}, ModalDriver::Times::Once, 300);
+        ModalDriver driver(
+            QStringLiteral("never"), [](QDialog &) {}, ModalDriver::Times::Once, 300);
         QVERIFY(!driver.waitAnswered());
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY2(driver.trouble().contains(QStringLiteral("never")), qPrintable(driver.trouble()));
@@ -57,7 +58,8 @@ private slots:
 
     void otherBoxInTheWayIsClosedAndNamed()
     {
-        ModalDriver driver(QStringLiteral("wanted"), [](QDialog &) {}, ModalDriver::Times::Once, 300);
+        ModalDriver driver(
+            QStringLiteral("wanted"), [](QDialog &) {}, ModalDriver::Times::Once, 300);
         // Without the driver closing it, this would wait for ever.
         QCOMPARE(askNamed(QStringLiteral("unexpected")), int(QDialog::Rejected));
         QVERIFY(!driver.waitAnswered());
@@ -78,7 +80,8 @@ private slots:
         QVERIFY(driver.waitAnswered());
 
         // Never ready: closed once the time is up, and said so.
-        ModalDriver stuck(QStringLiteral("stuck"), [](QDialog &) { return false; }, ModalDriver::Times::Once, 300);
+        ModalDriver stuck(
+            QStringLiteral("stuck"), [](QDialog &) { return false; }, ModalDriver::Times::Once, 300);
         QCOMPARE(askNamed(QStringLiteral("stuck")), int(QDialog::Rejected));
         QVERIFY(!stuck.waitAnswered());
         QVERIFY2(stuck.trouble().contains(QStringLiteral("never ready")), qPrintable(stuck.trouble()));

@@ -1,6 +1,6 @@
-#include "ModalDriver.h"
 #include "FakePrompts.h"
 #include "LoopbackServer.h"
+#include "ModalDriver.h"
 #include "TestApplication.h"
 #include "TlsLoopbackServer.h"
 
