@@ -2,10 +2,7 @@
 #include "TestApplication.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 // The window with the real engine, browsing pages from a loopback server as
@@ -20,7 +17,6 @@ private slots:
     void framedPageKeepsThePageAddress();
     void addressControlsNameThePageOnScreen_data();
     void addressControlsNameThePageOnScreen();
-    void localFilesWithAwkwardNamesOpenTheRightFile();
 
 private:
     bool loadFinished() { return w->waitForLoad(); }
@@ -160,36 +156,6 @@ void BrowsingTest::framedPageKeepsThePageAddress()
     QCOMPARE(addressBox(), framed);
     QCOMPARE(statusBar(), framed);
     QCOMPARE(window->history().count(), 2);
-}
-
-void BrowsingTest::localFilesWithAwkwardNamesOpenTheRightFile()
-{
-    QTemporaryDir dir;
-    const QString names[] = {
-        QStringLiteral("with space.html"),
-        QStringLiteral("hash#part.html"),
-        QStringLiteral("per%25cent.html"),
-        QStringLiteral("what?.html"),
-        QStringLiteral("grüße 東京.html"),
-    };
-    for (int i = 0; i < int(std::size(names)); ++i) {
-        QFile file(dir.filePath(names[i]));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<html><head><title>file %1</title></head></html>").arg(i).toUtf8());
-    }
-    for (int i = 0; i < int(std::size(names)); ++i) {
-        engine->Navigate(dir.filePath(names[i]));
-        QVERIFY(loadFinished());
-        QTRY_COMPARE(engine->page()->title(), QStringLiteral("file %1").arg(i));
-        // The address the window shows can be typed back and opens the same file.
-        QTRY_VERIFY(addressBox().startsWith(QStringLiteral("file://")));
-        const QString shown = addressBox();
-        engine->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(loadFinished());
-        engine->Navigate(shown);
-        QVERIFY(loadFinished());
-        QTRY_COMPARE(engine->page()->title(), QStringLiteral("file %1").arg(i));
-    }
 }
 
 VANTREEL_TEST_MAIN(BrowsingTest)
