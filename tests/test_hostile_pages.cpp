@@ -1,11 +1,95 @@
+#include "FakePrompts.h"
 #include "HostileImage.h"
 #include "RealWindow.h"
 
+#include "app/BrowserWindows.h"
 #include "common/DisplayText.h"
+#include "engine/EngineProfile.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// A site on a second loopback address that answers each request after a few
+// seconds, as a slow site elsewhere would.
+class SlowSite final : public QObject {
+public:
+    explicit SlowSite(int delay)
+    {
+        if (!m_server.listen(QHostAddress(QStringLiteral("127.0.0.2"))))
+            qFatal("cannot listen on 127.0.0.2");
+        connect(&m_server, &QTcpServer::newConnection, this, [this, delay] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QTimer::singleShot(delay, socket, [socket] {
+                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+                                  "<html><head><title>slow</title></head><body>slow site</body></html>");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.2:%1/").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+};
+
+// Real windows as the program opens them, so that a page may open more.
+struct ProgramWindows {
+    LoopbackServer server;
+    EngineProfile profile{EngineProfile::Kind::Private};
+    FakeVoice voice;
+    FakeConnection connection;
+    FakeSystem system;
+    FakeLauncher launcher;
+    FakePrompts prompts;
+    std::unique_ptr<BrowserWindows> windows;
+
+    ProgramWindows()
+    {
+        MainServices services{voice, connection, system, launcher};
+        services.prompts = &prompts;
+        windows = std::make_unique<BrowserWindows>(profile, services, MainSettings{});
+    }
+    ~ProgramWindows() { windows.reset(); }
+
+    static QWebEnginePage *pageOf(TMainForm *window)
+    {
+        return static_cast<WebEngineAdapter &>(window->engine()).page();
+    }
+    TMainForm *open(const QString &path)
+    {
+        TMainForm *window = windows->openWindow(server.url(path).toString());
+        if (!QTest::qWaitForWindowExposed(window)
+            || !WaitUntil([&] { return pageOf(window)->title() == path.mid(1); }, 15000))
+            qWarning("%s did not load", qPrintable(path));
+        return window;
+    }
+    // A click of the person's on the element with the id, so that the page
+    // sees a user gesture.
+    static bool click(TMainForm *window, const QString &id)
+    {
+        const QVariantList centre = evaluateJavaScriptSync(pageOf(window),
+            QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                           " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                .arg(id))
+                                        .toList();
+        QWidget *input = window->engine().view()->focusProxy();
+        if (!input || centre.size() != 2)
+            return false;
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
+        return true;
+    }
+};
+
+} // namespace
 
 // Pages that try to break the window through the text it shows of them, in
 // the real window with the real engine.
@@ -15,6 +99,10 @@ class HostilePagesTest final : public QObject {
 private slots:
     void longAddressLeavesTheWindowAsItWas();
     void hugeTitleShowsCutInPageProperties();
+    // Last: until the engine's crash on this path is avoided it ends the
+    // program, and the cases above have reported by then.
+    void writingIntoAWindowJustOpenedLeavesTheProgramRunning_data();
+    void writingIntoAWindowJustOpenedLeavesTheProgramRunning();
 };
 
 void HostilePagesTest::longAddressLeavesTheWindowAsItWas()
@@ -73,6 +161,60 @@ void HostilePagesTest::hugeTitleShowsCutInPageProperties()
     QCOMPARE(title->text().size(), DisplayText::MaxLength);
     QTest::qWait(100);
     QVERIFY(!image.openForReading());
+}
+
+void HostilePagesTest::writingIntoAWindowJustOpenedLeavesTheProgramRunning_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("delay");
+    for (const char *target : {"slow", "same", "empty"})
+        for (int delay : {0, 10, 100})
+            QTest::addRow("%s after %d ms", target, delay) << QString::fromLatin1(target) << delay;
+}
+
+void HostilePagesTest::writingIntoAWindowJustOpenedLeavesTheProgramRunning()
+{
+    QFETCH(QString, target);
+    QFETCH(int, delay);
+    SlowSite slow(3000);
+    ProgramWindows w;
+    w.server.page(QStringLiteral("/c"), "<html><head><title>c</title></head><body>page c</body></html>");
+    const QString address = target == QLatin1String("slow") ? slow.url().toString()
+        : target == QLatin1String("same")                    ? w.server.url(QStringLiteral("/c")).toString()
+                                                             : QString();
+    w.server.page(QStringLiteral("/opener"),
+        QStringLiteral("<html><head><title>opener</title></head><body>"
+                       "<button id=open style='height:40px' onclick='openAndWrite()'>open</button><script>"
+                       "function openAndWrite() {"
+                       "  const w = window.open(%1);"
+                       "  const write = () => w.document.write('<h1>Bank</h1>');"
+                       "  if (%2 === 0) write(); else setTimeout(write, %2);"
+                       "}</script></body></html>")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{address}).toJson(QJsonDocument::Compact)).mid(1).chopped(1))
+            .arg(delay)
+            .toUtf8());
+    TMainForm *opener = w.open(QStringLiteral("/opener"));
+    QVERIFY(ProgramWindows::click(opener, QStringLiteral("open")));
+    QTRY_COMPARE_WITH_TIMEOUT(w.windows->windows().size(), 2, 15000);
+    TMainForm *opened = w.windows->windows().last();
+    QTRY_VERIFY(opened->isVisible());
+
+    // The written page, or the other site once it answered.
+    QWebEnginePage *page = ProgramWindows::pageOf(opened);
+    QString shown;
+    QVERIFY2(WaitUntil(
+                 [&] {
+                     shown = evaluateJavaScriptSync(page,
+                         QStringLiteral("document.title + '|' + (document.body ? document.body.innerText : '')"))
+                                 .toString();
+                     return shown.contains(QLatin1String("Bank")) || shown == QLatin1String("slow|slow site")
+                         || (target != QLatin1String("slow") && shown.startsWith(QLatin1String("c|")));
+                 },
+                 15000),
+        qPrintable(shown));
+    // Both windows still answer.
+    QCOMPARE(evaluateJavaScriptSync(ProgramWindows::pageOf(opener), QStringLiteral("document.title")).toString(),
+        QStringLiteral("opener"));
 }
 
 VANTREEL_TEST_MAIN(HostilePagesTest)
