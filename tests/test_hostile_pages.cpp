@@ -1,12 +1,14 @@
 #include "FakePrompts.h"
 #include "HostileImage.h"
 #include "RealWindow.h"
+#include "TlsLoopbackServer.h"
 
 #include "app/BrowserWindows.h"
 #include "common/DisplayText.h"
 #include "engine/EngineProfile.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,6 +101,8 @@ class HostilePagesTest final : public QObject {
 private slots:
     void longAddressLeavesTheWindowAsItWas();
     void hugeTitleShowsCutInPageProperties();
+    void onlyThePagesOwnAddressAsksAboutItsCertificate_data();
+    void onlyThePagesOwnAddressAsksAboutItsCertificate();
     // Last: until the engine's crash on this path is avoided it ends the
     // program, and the cases above have reported by then.
     void writingIntoAWindowJustOpenedLeavesTheProgramRunning_data();
@@ -215,6 +219,45 @@ void HostilePagesTest::writingIntoAWindowJustOpenedLeavesTheProgramRunning()
     // Both windows still answer.
     QCOMPARE(evaluateJavaScriptSync(ProgramWindows::pageOf(opener), QStringLiteral("document.title")).toString(),
         QStringLiteral("opener"));
+}
+
+void HostilePagesTest::onlyThePagesOwnAddressAsksAboutItsCertificate_data()
+{
+    QTest::addColumn<bool>("redirected");
+    QTest::addRow("typed") << false;
+    QTest::addRow("redirected there") << true;
+}
+
+void HostilePagesTest::onlyThePagesOwnAddressAsksAboutItsCertificate()
+{
+    QFETCH(bool, redirected);
+    TlsLoopbackServer tls;
+    tls.page(QStringLiteral("/secure"), "<html><head><title>secure</title></head><body>over TLS</body></html>");
+    ProgramWindows w;
+    QByteArray images;
+    for (int i = 0; i < 20; ++i)
+        images += "<img onerror='failed()' src='" + tls.url(QStringLiteral("/%1.png").arg(i)).toEncoded() + "'>";
+    w.server.page(QStringLiteral("/images"),
+        "<html><head><title>images</title><script>let count = 0;"
+        "function failed() { document.title = 'failed ' + ++count; }</script></head><body>"
+            + images + "<iframe src='" + tls.url(QStringLiteral("/secure")).toEncoded() + "'></iframe></body></html>");
+    w.server.respond(QStringLiteral("/away"), 302, "Location: " + tls.url(QStringLiteral("/secure")).toEncoded() + "\r\n");
+
+    TMainForm *window = w.windows->openWindow(w.server.url(QStringLiteral("/images")).toString());
+    QVERIFY(WaitUntil([&] { return ProgramWindows::pageOf(window)->title() == QLatin1String("failed 20"); }, 20000));
+    QTest::qWait(300);
+    QCOMPARE(w.prompts.certificates.size(), std::size_t(0));
+    QVERIFY2(tls.requests.isEmpty(), qPrintable(tls.requests.join(' ')));
+
+    // The page's own address still asks, and Go back leaves the page as it was.
+    const QUrl target = redirected ? w.server.url(QStringLiteral("/away")) : tls.url(QStringLiteral("/secure"));
+    window->findChild<QComboBox *>(QStringLiteral("URLs"))->setEditText(target.toString());
+    window->GoToAddress();
+    QTRY_COMPARE_WITH_TIMEOUT(w.prompts.certificates.size(), std::size_t(1), 15000);
+    QCOMPARE(w.prompts.certificates[0].url.path(), QStringLiteral("/secure"));
+    QTest::qWait(300);
+    QCOMPARE(ProgramWindows::pageOf(window)->title(), QStringLiteral("failed 20"));
+    QVERIFY(tls.requests.isEmpty());
 }
 
 VANTREEL_TEST_MAIN(HostilePagesTest)
