@@ -6,6 +6,7 @@
 #include "app/BrowserWindows.h"
 #include "common/DisplayText.h"
 #include "engine/EngineProfile.h"
+#include "mainwindow/FullScreenNotice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -103,6 +104,8 @@ private slots:
     void hugeTitleShowsCutInPageProperties();
     void onlyThePagesOwnAddressAsksAboutItsCertificate_data();
     void onlyThePagesOwnAddressAsksAboutItsCertificate();
+    void fullScreenNoticeNamesTheSiteOverTheWindowAndGoes_data();
+    void fullScreenNoticeNamesTheSiteOverTheWindowAndGoes();
     // Last: until the engine's crash on this path is avoided it ends the
     // program, and the cases above have reported by then.
     void writingIntoAWindowJustOpenedLeavesTheProgramRunning_data();
@@ -258,6 +261,54 @@ void HostilePagesTest::onlyThePagesOwnAddressAsksAboutItsCertificate()
     QTest::qWait(300);
     QCOMPARE(ProgramWindows::pageOf(window)->title(), QStringLiteral("failed 20"));
     QVERIFY(tls.requests.isEmpty());
+}
+
+void HostilePagesTest::fullScreenNoticeNamesTheSiteOverTheWindowAndGoes_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("plain") << QStringLiteral("bank.example") << QStringLiteral("bank.example is now full screen. Press Esc to leave.");
+    QTest::addRow("no host") << QString() << QStringLiteral("This page is now full screen. Press Esc to leave.");
+    // A Cyrillic lookalike of a Latin name stays in its encoded form; markup stays text.
+    QTest::addRow("lookalike") << QStringLiteral("xn--80ak6aa92e.com")
+                               << QStringLiteral("xn--80ak6aa92e.com is now full screen. Press Esc to leave.");
+    QTest::addRow("markup") << QStringLiteral("<b>a</b>") << DisplayText::host(QStringLiteral("<b>a</b>"))
+            + QStringLiteral(" is now full screen. Press Esc to leave.");
+}
+
+void HostilePagesTest::fullScreenNoticeNamesTheSiteOverTheWindowAndGoes()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, text);
+    QWidget window;
+    window.setGeometry(100, 100, 800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FullScreenNotice notice(&window);
+    notice.show(host);
+    QCOMPARE(notice.text(), text);
+    QVERIFY(notice.isVisible());
+    QVERIFY(notice.isWindow());
+    QVERIFY(notice.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(notice.findChild<QLabel *>()->textFormat(), Qt::PlainText);
+
+    // Over the top centre of the window, also once the window has changed its size.
+    const auto overTopCentre = [&] {
+        const QRect over = notice.geometry();
+        const QRect under(window.mapToGlobal(QPoint(0, 0)), window.size());
+        return under.contains(over) && qAbs(over.center().x() - under.center().x()) <= 1
+            && over.bottom() < under.top() + under.height() / 4;
+    };
+    QVERIFY(overTopCentre());
+    window.setGeometry(0, 0, 1200, 900);
+    QTRY_VERIFY(overTopCentre());
+
+    // Shown again, it starts its time anew; then it goes by itself.
+    QTest::qWait(FullScreenNotice::ShownMs / 2);
+    notice.show(host);
+    QTest::qWait(FullScreenNotice::ShownMs * 3 / 4);
+    QVERIFY(notice.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice.isVisible(), FullScreenNotice::ShownMs);
 }
 
 VANTREEL_TEST_MAIN(HostilePagesTest)
