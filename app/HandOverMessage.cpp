@@ -7,9 +7,19 @@ namespace HandOverMessage {
 
 QByteArray encode(const QStringList &addresses)
 {
-    QByteArray message = QJsonDocument(QJsonArray::fromStringList(addresses)).toJson(QJsonDocument::Compact);
+    QByteArray message
+        = QJsonDocument(QJsonArray::fromStringList(addresses.mid(0, MaxAddresses))).toJson(QJsonDocument::Compact);
     message.append('\n');
     return message;
+}
+
+QString leftOutNotice(qsizetype addressCount)
+{
+    if (addressCount <= MaxAddresses)
+        return {};
+    return QStringLiteral("vantreel: only the first %1 addresses are opened; %2 more were not")
+        .arg(MaxAddresses)
+        .arg(addressCount - MaxAddresses);
 }
 
 std::optional<QStringList> decode(const QByteArray &line)
@@ -18,9 +28,12 @@ std::optional<QStringList> decode(const QByteArray &line)
     if (!message.isArray())
         return std::nullopt;
     QStringList addresses;
-    for (const QJsonValue &address : message.array())
+    for (const QJsonValue &address : message.array()) {
+        if (addresses.size() == MaxAddresses)
+            break;
         if (address.isString())
             addresses << address.toString();
+    }
     return addresses;
 }
 

@@ -14,12 +14,20 @@ namespace HandOverMessage {
 // More than any list of addresses a desktop would hand over; a bigger message
 // is no message of ours.
 constexpr qint64 MaxSize = 1 << 20;
+// The most addresses one message opens: each is a window of its own.
+constexpr qsizetype MaxAddresses = 100;
 
-// The line to send for these addresses, newline included.
+// The line to send for the first MaxAddresses of these addresses, newline
+// included.
 QByteArray encode(const QStringList &addresses);
 
-// The addresses a received line holds (with or without its newline); entries
-// that are not strings are left out. Nothing when the line is no JSON array.
+// What the sender tells the person about the addresses past MaxAddresses that
+// it left out of the message; empty when there were none.
+QString leftOutNotice(qsizetype addressCount);
+
+// The addresses a received line holds (with or without its newline), at most
+// MaxAddresses; entries that are not strings are left out. Nothing when the
+// line is no JSON array.
 std::optional<QStringList> decode(const QByteArray &line);
 
 } // namespace HandOverMessage

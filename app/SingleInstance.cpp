@@ -7,6 +7,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int TimeoutMs = 3000;
@@ -38,7 +40,11 @@ bool SingleInstance::handOver(const QStringList &addresses) const
         if (!socket.waitForReadyRead(TimeoutMs))
             return false;
     }
-    return socket.readLine().trimmed() == "ok";
+    if (socket.readLine().trimmed() != "ok")
+        return false;
+    if (const QString notice = HandOverMessage::leftOutNotice(addresses.size()); !notice.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(notice));
+    return true;
 }
 
 bool SingleInstance::listen()

@@ -19,7 +19,8 @@ public:
     ~SingleInstance() override;
 
     // Gives addresses (possibly none) to a browser already running; true when
-    // one took them, and this process is then not needed.
+    // one took them, and this process is then not needed. Only the first
+    // HandOverMessage::MaxAddresses go; a line on stderr says how many did not.
     bool handOver(const QStringList &addresses) const;
     // Starts answering later starts. False when the socket cannot be made.
     bool listen();

@@ -26,6 +26,17 @@ bool isShownByEngine(const QUrl &url)
     return shown.contains(url.scheme().toLower());
 }
 
+bool isSameDocumentAddress(const QUrl &a, const QUrl &b)
+{
+    const auto defaultPort = [](const QUrl &url) {
+        const QString scheme = url.scheme().toLower();
+        return scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? 443 : 80;
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b))
+        && a.path(QUrl::FullyEncoded) == b.path(QUrl::FullyEncoded);
+}
+
 } // namespace
 
 template <typename Emission> void EnginePage::emitLater(Emission emission)
@@ -57,8 +68,15 @@ void EnginePage::navigate(const QUrl &url)
     load(url);
 }
 
+bool EnginePage::isTopLevelNavigation(const QUrl &url) const
+{
+    return !m_topLevelTarget.isEmpty() && isSameDocumentAddress(url, m_topLevelTarget);
+}
+
 bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    if (isMainFrame)
+        m_topLevelTarget = url;
     if (!isMainFrame || type == NavigationTypeRedirect)
         return true;
     // The engine asks about such a link only when the person followed it.
@@ -89,6 +107,9 @@ bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 
 void EnginePage::loadingChanged(const QWebEngineLoadingInfo &info)
 {
+    // The end of an earlier load may be reported after the next began.
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && isTopLevelNavigation(info.url()))
+        m_topLevelTarget.clear();
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_loading = true;

@@ -36,6 +36,11 @@ public:
     // refuses it. Unset, every such request is refused.
     void setNewWindowHandler(std::function<QWebEnginePage *()> handler) { m_newWindow = std::move(handler); }
 
+    // Whether url is where the top-level page's navigation under way is
+    // going (redirects followed), as opposed to a frame's or a resource's
+    // address. Query and fragment are not compared.
+    bool isTopLevelNavigation(const QUrl &url) const;
+
 signals:
     void navigationRequested(const QUrl &url);
     void committed(const QUrl &url);
@@ -68,6 +73,8 @@ private:
     QUrl pageAddress() const;
 
     std::function<QWebEnginePage *()> m_newWindow;
+    // Where the top-level navigation under way is going; empty once it ended.
+    QUrl m_topLevelTarget;
     CrashRetryPolicy m_crashRetry;
     // Our own load not yet seen by acceptNavigationRequest: the crash page
     // (content of ours, a data: URL) or the address loaded again.

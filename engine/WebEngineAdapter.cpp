@@ -114,7 +114,16 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
             emit AuthenticationRequired(url, authenticator, proxyHost);
         },
         Qt::DirectConnection);
-    connect(m_page, &QWebEnginePage::certificateError, this, &HtmlEngine::CertificateError, Qt::DirectConnection);
+    // Only the page's own address asks about its certificate: a frame or a
+    // resource from a site with a bad one just fails, so that no page can
+    // raise the question in another site's name or raise it over and over.
+    connect(m_page, &QWebEnginePage::certificateError, this,
+        [this](QWebEngineCertificateError error) {
+            if (!m_page->isTopLevelNavigation(error.url()))
+                return error.rejectCertificate();
+            emit CertificateError(error);
+        },
+        Qt::DirectConnection);
     connect(m_page, &QWebEnginePage::featurePermissionRequested, this, &HtmlEngine::PermissionRequested,
         Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::fullScreenRequested, this, &HtmlEngine::FullScreenRequested,

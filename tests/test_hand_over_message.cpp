@@ -42,4 +42,41 @@ TEST(HandOverMessage, ReceivedLines)
     }
 }
 
+QStringList numbered(int count)
+{
+    QStringList addresses;
+    for (int i = 0; i < count; ++i)
+        addresses << QStringLiteral("http://127.0.0.1/%1").arg(i);
+    return addresses;
+}
+
+// One message opens at most 100 windows: the sender leaves the rest out and
+// says so, and the receiver drops what a sender of another kind put past them.
+TEST(HandOverMessage, AtMostAHundredAddresses)
+{
+    const struct {
+        int sent;
+        int arrived;
+        const char *notice;
+    } cases[] = {
+        {99, 99, ""},
+        {100, 100, ""},
+        {101, 100, "vantreel: only the first 100 addresses are opened; 1 more were not"},
+        {5000, 100, "vantreel: only the first 100 addresses are opened; 4900 more were not"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sent);
+        const QStringList sent = numbered(c.sent);
+        EXPECT_EQ(HandOverMessage::decode(HandOverMessage::encode(sent)), sent.mid(0, c.arrived));
+        EXPECT_EQ(HandOverMessage::leftOutNotice(sent.size()), QString::fromLatin1(c.notice));
+    }
+
+    // A line written by hand: 150 strings, non-strings among them not counted.
+    QByteArray line = "[1,null";
+    for (const QString &address : numbered(150))
+        line += ",\"" + address.toUtf8() + "\",{}";
+    line += "]\n";
+    EXPECT_EQ(HandOverMessage::decode(line), numbered(100));
+}
+
 } // namespace
