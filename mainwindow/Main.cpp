@@ -12,9 +12,11 @@
 #include "engine/EngineVersion.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/ElidedLabel.h"
+#include "mainwindow/FullScreenNotice.h"
 #include "mainwindow/LaunchButtons.h"
 #include "mainwindow/LinkListPanel.h"
 #include "mainwindow/MainAccess.h"
+#include "mainwindow/PageZoom.h"
 #include "mainwindow/WindowPlace.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "pagetools/PageTools.h"
@@ -63,8 +65,6 @@ constexpr QSize DesignClientArea(667, 490);
 // How long after a click or key in the page a request of the page's counts as
 // the person's.
 constexpr qint64 ActivationMsecs = 5000;
-// The page zoom's steps, as the browsers people know have them.
-constexpr double ZoomSteps[] = {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
 // Where the reading rate is kept (a private run keeps its settings nowhere).
 constexpr auto ReadingRateKey = "reading/wordsPerMinute";
 // Where the last window closed was, for the next start.
@@ -656,6 +656,11 @@ void TMainForm::WebBrowser1FullScreenRequested(QWebEngineFullScreenRequest reque
     request.accept();
     if (!request.toggleOn())
         return leavePageFullScreen();
+    // Every time, so that a page cannot fill the screen unannounced and draw
+    // a window of its own over it.
+    if (!m_fullScreenNotice)
+        m_fullScreenNotice = new FullScreenNotice(this);
+    m_fullScreenNotice->show(request.origin().host(QUrl::FullyEncoded));
     if (m_beforeFullScreen)
         return;
     // Everything but the page goes, to come back exactly as it was.
@@ -680,6 +685,8 @@ void TMainForm::leavePageFullScreen()
     if (!m_beforeFullScreen)
         return;
     const BeforeFullScreen before = *std::exchange(m_beforeFullScreen, std::nullopt);
+    if (m_fullScreenNotice)
+        m_fullScreenNotice->hide();
     m_leaveFullScreen->setEnabled(false);
     setWindowState(before.state);
     restoreGeometry(before.geometry);
@@ -784,22 +791,7 @@ void TMainForm::zoomStep(int direction)
     QWebEnginePage *page = webPage();
     if (!page)
         return;
-    const double now = page->zoomFactor();
-    double next = 1.0;
-    if (direction > 0) {
-        next = ZoomSteps[std::size(ZoomSteps) - 1];
-        for (const double step : ZoomSteps)
-            if (step > now + 0.001) {
-                next = step;
-                break;
-            }
-    } else if (direction < 0) {
-        next = ZoomSteps[0];
-        for (const double step : ZoomSteps)
-            if (step < now - 0.001)
-                next = step;
-    }
-    applyZoom(next, true);
+    applyZoom(NextZoom(page->zoomFactor(), direction), true);
 }
 
 void TMainForm::applyZoom(double factor, bool remember)

@@ -23,6 +23,7 @@ class TMainForm;
 }
 class DialogPrompts;
 class HtmlEngine;
+class FullScreenNotice;
 class LinkListPanel;
 class UserActivation;
 class QToolButton;
@@ -225,4 +226,5 @@ private:
     };
     std::optional<BeforeFullScreen> m_beforeFullScreen;
     QShortcut *m_leaveFullScreen = nullptr;
+    FullScreenNotice *m_fullScreenNotice = nullptr;
 };

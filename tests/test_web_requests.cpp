@@ -11,6 +11,7 @@
 #include "app/BrowserWindows.h"
 #include "engine/EngineProfile.h"
 #include "engine/WebEngineAdapter.h"
+#include "mainwindow/FullScreenNotice.h"
 #include "mainwindow/Main.h"
 #include "prompts/PromptMemory.h"
 
@@ -36,6 +37,7 @@ private slots:
     void cleanup();
     void linksAndClicksOpenWindowsAndScriptsMayCloseOnlyTheirOwn();
     void exitEndsEveryWindow();
+    void closingAsksThePageWithUnsavedWork();
     void signInAsksOnceAndSendsTheAnswer();
     void cancelledSignInShowsTheServersAnswer();
     void passwordInTheAddressIsUsedButNeverShown();
@@ -174,6 +176,54 @@ void WebRequestsTest::exitEndsEveryWindow()
     QTRY_VERIFY(!a && !b);
 }
 
+void WebRequestsTest::closingAsksThePageWithUnsavedWork()
+{
+    // The leave question needs the person to have acted in the page, as an
+    // edit does.
+    server->page(QStringLiteral("/unsaved"),
+        "<html><head><title>unsaved</title></head><body><textarea id=work></textarea><script>"
+        "onbeforeunload = e => { if (document.getElementById('work').value) { e.preventDefault();"
+        " e.returnValue = ''; } };</script></body></html>");
+    server->page(QStringLiteral("/stuck"),
+        "<html><head><title>stuck</title></head><body><textarea id=work></textarea><script>"
+        "onbeforeunload = () => { for (;;) {} };</script></body></html>");
+    TMainForm *window = open(QStringLiteral("/unsaved"));
+    click(window, QStringLiteral("work"));
+    QTest::keyClicks(window->engine().view()->focusProxy(), QStringLiteral("draft"));
+    QTRY_COMPARE(evaluate(window, QStringLiteral("document.getElementById('work').value")).toString(),
+        QStringLiteral("draft"));
+    QPointer<TMainForm> kept = window;
+
+    // The close box asks the page; Stay keeps the window and the edit.
+    {
+        ModalDriver stay(QStringLiteral("pageDialog"), [](QDialog &dialog) { dialog.reject(); });
+        window->close();
+        QVERIFY_ANSWERED(stay);
+    }
+    QTest::qWait(4000);
+    QVERIFY(kept && kept->isVisible());
+    QCOMPARE(evaluate(window, QStringLiteral("document.getElementById('work').value")).toString(),
+        QStringLiteral("draft"));
+
+    // Exit asks too; Leave closes.
+    {
+        ModalDriver leave(QStringLiteral("pageDialog"), [](QDialog &dialog) { dialog.accept(); });
+        window->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+        QVERIFY_ANSWERED(leave);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!kept, 10000);
+
+    // A page without a handler closes at once; one that hangs in its handler
+    // cannot keep its window open beyond the limit.
+    QPointer<TMainForm> plain = open(QStringLiteral("/b"));
+    plain->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!plain, 2000);
+    QPointer<TMainForm> stuck = open(QStringLiteral("/stuck"));
+    click(stuck, QStringLiteral("work"));
+    stuck->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!stuck, 8000);
+}
+
 void WebRequestsTest::signInAsksOnceAndSendsTheAnswer()
 {
     server->signInPage(QStringLiteral("/private"), QStringLiteral("Staff"), QStringLiteral("ada"),
@@ -290,11 +340,23 @@ void WebRequestsTest::fullScreenAndBackExactlyAsBefore()
     click(window, QStringLiteral("full"));
     QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), 10000);
     QVERIFY(!bands->isVisible() && !status->isVisible());
+    // The person is told whose page fills the screen and how to leave.
+    auto *notice = window->findChild<FullScreenNotice *>();
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("127.0.0.1 is now full screen. Press Esc to leave."));
 
     QTest::keyClick(window->engine().view()->focusProxy(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 10000);
     QTRY_COMPARE(window->geometry(), before);
     QVERIFY(bands->isVisible() && status->isVisible());
+    QVERIFY(!notice->isVisible());
+
+    // Going full screen again is announced again.
+    click(window, QStringLiteral("full"));
+    QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), 10000);
+    QVERIFY(notice->isVisible());
+    QTest::keyClick(window->engine().view()->focusProxy(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 10000);
 }
 
 void WebRequestsTest::pagePrintOpensThePrintDialog()

@@ -33,8 +33,9 @@ TEST(WindowPlace, FitsTheWindowToTheScreen)
         SCOPED_TRACE(c.name);
         const QRect placed = FitToScreen(c.window, c.available);
         EXPECT_EQ(placed, c.placed) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
-        if (c.available.isValid())
+        if (c.available.isValid()) {
             EXPECT_TRUE(c.available.contains(placed));
+        }
     }
 }
 
