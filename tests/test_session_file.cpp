@@ -36,10 +36,10 @@ TEST(SessionFile, ReadsWhatItCanAndRefusesTheRest)
         {"version as text", file("", "false", R"("format": "vantreel-session", "version": "1")"), std::nullopt},
         {"clean not a flag", file("", "\"yes\""), std::nullopt},
         {"hostile addresses dropped",
-            file(R"({"address": "javascript:alert(1)"}, {"address": "data:text/html,<b>x</b>"},)"
-                 R"({"address": "vantreel-reader:x"}, {"address": "view-source:http://a/"}, {"address": "http://"},)"
-                 R"({"address": "relative/path"}, {"address": ""}, {"address": 7}, {}, "http://bare/", 3,)"
-                 R"({"address": "http://a b/"}, {"address": "http://ok.example/"})"),
+            file(R"x({"address": "javascript:alert(1)"}, {"address": "data:text/html,<b>x</b>"},)x"
+                 R"x({"address": "vantreel-reader:x"}, {"address": "view-source:http://a/"}, {"address": "http://"},)x"
+                 R"x({"address": "relative/path"}, {"address": ""}, {"address": 7}, {}, "http://bare/", 3,)x"
+                 R"x({"address": "http://a b/"}, {"address": "http://ok.example/"})x"),
             Session{{"http://ok.example/"}, false}},
         {"address too long", file(R"({"address": ")" + longAddress.toUtf8() + R"("})"), Session{{}, false}},
     };
@@ -47,10 +47,10 @@ TEST(SessionFile, ReadsWhatItCanAndRefusesTheRest)
         SCOPED_TRACE(test.name);
         const std::optional<Session> parsed = ParseSession(test.bytes);
         ASSERT_EQ(parsed.has_value(), test.expected.has_value());
-        if (parsed)
+        if (parsed) {
             EXPECT_EQ(parsed->addresses, test.expected->addresses) << parsed->addresses.join(' ').left(200).toStdString();
-        if (parsed)
             EXPECT_EQ(parsed->clean, test.expected->clean);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/BrowserWindows.h"
 #include "engine/EngineProfile.h"
+#include "engine/HtmlEngine.h"
 #include "mainwindow/Main.h"
 #include "session/SessionKeeper.h"
 
