@@ -23,7 +23,11 @@ SessionKeeper::SessionKeeper(BrowserWindows &windows, const QString &dataFolder,
     readLastRun();
     m_writeSoon.setSingleShot(true);
     m_writeSoon.setInterval(WriteDelayMs);
-    connect(&m_writeSoon, &QTimer::timeout, this, [this] { write(false); });
+    connect(&m_writeSoon, &QTimer::timeout, this, [this] {
+        // Windows closed at the end go a moment after the clean mark.
+        if (!m_ended)
+            write(false);
+    });
     for (TMainForm *window : windows.windows())
         watch(window);
     connect(&windows, &BrowserWindows::windowOpened, this, &SessionKeeper::watch);
@@ -77,6 +81,7 @@ bool SessionKeeper::AskWithMessageBox(qsizetype count)
 
 void SessionKeeper::watch(TMainForm *window)
 {
+    m_ended = false;
     connect(&window->engine(), &HtmlEngine::NavigateComplete2, &m_writeSoon, qOverload<>(&QTimer::start));
     // Closing hides the window at once; it is deleted a moment later.
     connect(window, &QObject::destroyed, &m_writeSoon, qOverload<>(&QTimer::start));
@@ -102,6 +107,7 @@ void SessionKeeper::programEnding()
     if (std::any_of(open.begin(), open.end(), [](TMainForm *window) { return window->isVisible(); }))
         return;
     m_writeSoon.stop();
+    m_ended = true;
     write(true);
 }
 

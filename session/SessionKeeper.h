@@ -64,4 +64,6 @@ private:
     QString m_setAsideNotice;
     QStringList m_unfinished;
     QTimer m_writeSoon;
+    // Marked clean: nothing more is written unless a window opens again.
+    bool m_ended = false;
 };
