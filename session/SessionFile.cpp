@@ -23,8 +23,8 @@ bool RestorableAddress(const QString &address)
     const QString scheme = url.scheme();
     if (scheme == QLatin1String("file"))
         return true;
-    const bool remote = scheme == QLatin1String("http") || scheme == QLatin1String("https")
-        || scheme == QLatin1String("ftp");
+    const bool remote
+        = scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp");
     return remote && !url.host().isEmpty();
 }
 

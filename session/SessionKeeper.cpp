@@ -48,8 +48,8 @@ void SessionKeeper::readLastRun()
             m_unfinished = last->addresses;
         return;
     }
-    const QString aside
-        = m_filePath + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = m_filePath + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (QFile::rename(m_filePath, aside)) {
         m_setAsideNotice = QStringLiteral("Vantreel could not read the list of windows it keeps in case it closes "
                                           "unexpectedly, so it cannot offer to reopen them this time. The file is "

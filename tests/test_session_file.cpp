@@ -6,8 +6,8 @@
 
 namespace {
 
-QByteArray file(const QByteArray &windows, const QByteArray &clean = "false", const QByteArray &head
-    = R"("format": "vantreel-session", "version": 1)")
+QByteArray file(const QByteArray &windows, const QByteArray &clean = "false",
+    const QByteArray &head = R"("format": "vantreel-session", "version": 1)")
 {
     return "{" + head + R"(, "clean": )" + clean + R"(, "windows": [)" + windows + "]}";
 }
@@ -21,7 +21,8 @@ struct Case {
 TEST(SessionFile, ReadsWhatItCanAndRefusesTheRest)
 {
     const QByteArray good = file(R"({"address": "https://example.org/a?b=1#c"}, {"address": "file:///tmp/x.html"})");
-    const QString longAddress = QStringLiteral("http://h/") + QString(SessionLimits::MaxAddressLength, QLatin1Char('a'));
+    const QString longAddress
+        = QStringLiteral("http://h/") + QString(SessionLimits::MaxAddressLength, QLatin1Char('a'));
     const Case cases[] = {
         {"good", good, Session{{"https://example.org/a?b=1#c", "file:///tmp/x.html"}, false}},
         {"clean", file(R"({"address": "ftp://ftp.debian.org/"})", "true"), Session{{"ftp://ftp.debian.org/"}, true}},
@@ -48,7 +49,8 @@ TEST(SessionFile, ReadsWhatItCanAndRefusesTheRest)
         const std::optional<Session> parsed = ParseSession(test.bytes);
         ASSERT_EQ(parsed.has_value(), test.expected.has_value());
         if (parsed) {
-            EXPECT_EQ(parsed->addresses, test.expected->addresses) << parsed->addresses.join(' ').left(200).toStdString();
+            EXPECT_EQ(parsed->addresses, test.expected->addresses)
+                << parsed->addresses.join(' ').left(200).toStdString();
             EXPECT_EQ(parsed->clean, test.expected->clean);
         }
     }
@@ -70,8 +72,8 @@ TEST(SessionFile, CapsWindowsAndFileSize)
 
 TEST(SessionFile, WrittenFileReadsBackTheSame)
 {
-    const Session session{{"http://127.0.0.1:8080/a", "https://example.org/%E2%82%AC?q=x", "file:///home/a%20b.html"},
-        false};
+    const Session session{
+        {"http://127.0.0.1:8080/a", "https://example.org/%E2%82%AC?q=x", "file:///home/a%20b.html"}, false};
     EXPECT_EQ(ParseSession(SerialiseSession(session)), session);
     // What reading would drop is not written in the first place.
     const Session hostile{{"javascript:alert(1)", "http://ok/"}, true};
@@ -80,7 +82,8 @@ TEST(SessionFile, WrittenFileReadsBackTheSame)
 
 TEST(SessionFile, QuestionCountsTheWindows)
 {
-    EXPECT_EQ(RestoreQuestionText(1), QStringLiteral("Vantreel did not close properly. Restore the window that was open?"));
+    EXPECT_EQ(
+        RestoreQuestionText(1), QStringLiteral("Vantreel did not close properly. Restore the window that was open?"));
     EXPECT_EQ(RestoreQuestionText(3),
         QStringLiteral("Vantreel did not close properly. Restore the 3 windows that were open?"));
 }

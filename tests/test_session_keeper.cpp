@@ -69,7 +69,8 @@ void SessionKeeperTest::init()
 
 void SessionKeeperTest::startRun()
 {
-    windows = std::make_unique<BrowserWindows>(*profile, MainServices{voice, connection, system, launcher}, MainSettings{});
+    windows
+        = std::make_unique<BrowserWindows>(*profile, MainServices{voice, connection, system, launcher}, MainSettings{});
     keeper = std::make_unique<SessionKeeper>(*windows, folder.path());
 }
 

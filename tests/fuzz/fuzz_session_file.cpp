@@ -1,4 +1,5 @@
-// Property: a parsed session re-serialises and parses to the same windows and flag; no address it yields has a scheme outside http, https, ftp and file.
+// Property: a parsed session re-serialises and parses to the same windows and flag; no address it yields has a scheme
+// outside http, https, ftp and file.
 #include "FuzzInput.h"
 
 #include "session/SessionFile.h"
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FuzzInput::check(scheme == QLatin1String("http") || scheme == QLatin1String("https")
                 || scheme == QLatin1String("ftp") || scheme == QLatin1String("file"),
             "only allowed schemes", address);
-        FuzzInput::check(address.size() <= SessionLimits::MaxAddressLength, "address within the cap", address.left(200));
+        FuzzInput::check(
+            address.size() <= SessionLimits::MaxAddressLength, "address within the cap", address.left(200));
     }
     const QByteArray written = SerialiseSession(*session);
     const std::optional<Session> again = ParseSession(written);
