@@ -10,7 +10,11 @@
 #include "speech/SpeechVoice.h"
 
 #include <QIcon>
+#include <QLabel>
+#include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 // The hint names the mailbox, not the whole address.
@@ -44,6 +48,30 @@ TAboutBox::TAboutBox(Details details, SpeechVoice &voice, DesktopLauncher &launc
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->Label4, &QLabel::linkActivated, this, [this] { RunHandler([this] { Label4Click(); }); });
     FormCreate();
+    fitLines();
+    // The box opens on OK, as its default answer, not on the mail link.
+    ui->OKButton->setFocus(Qt::OtherFocusReason);
+}
+
+void TAboutBox::fitLines()
+{
+    // The OS and engine lines wrap at word ends rather than being cut, at
+    // any size of type; the box grows to hold them, OK below.
+    int grown = 0;
+    for (QLabel *line : {ui->OS, ui->Engine}) {
+        line->setWordWrap(true);
+        QRect place = line->geometry().translated(0, grown);
+        const int need = std::max(place.height(), line->heightForWidth(place.width()));
+        grown += need - place.height();
+        place.setHeight(need);
+        line->setGeometry(place);
+    }
+    if (grown == 0)
+        return;
+    ui->OKButton->move(ui->OKButton->pos() + QPoint(0, grown));
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(width(), height() + grown);
 }
 
 TAboutBox::~TAboutBox() = default;

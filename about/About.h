@@ -37,6 +37,7 @@ private:
     void FormCreate();
     void ShowOSVersion();
     void Label4Click();
+    void fitLines();
 
     std::unique_ptr<Ui::TAboutBox> ui;
     Details m_details;

@@ -11,6 +11,7 @@
 #include "prompts/DialogPrompts.h"
 #include "prompts/PromptMemory.h"
 #include "reading/EspeakReadingVoice.h"
+#include "store/BrowserStore.h"
 #include "reading/ReadAloud.h"
 #include "reading/ReaderView.h"
 #include "engine/EngineProfile.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <optional>
 
@@ -43,6 +45,7 @@ MainSettings BuildTimeSettings()
         .notepad = text(BuildSettings::Notepad),
         .messenger = text(BuildSettings::Messenger),
         .mailProgram = text(BuildSettings::MailProgram),
+        .keepWindowPlace = true,
     };
 }
 
@@ -95,6 +98,11 @@ int main(int argc, char **argv)
     ReaderView readerView;
     services.readAloud = &readAloud;
     services.readerView = &readerView;
+    // Opened before the windows, read lazily: the history goes into memory for
+    // the address box's suggestions only once the first window is up.
+    BrowserStore store(request.privateBrowsing ? BrowserStore::Kind::Private : BrowserStore::Kind::Kept,
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    services.store = &store;
     DownloadManager downloads;
     BrowserWindows windows(profile, services, BuildTimeSettings(), &downloads);
     if (instance)
@@ -117,8 +125,11 @@ int main(int argc, char **argv)
     // Damaged files set aside at start: said once, beside the first window,
     // without holding up the pages.
     QStringList notices = profile.setAsideNotices();
+    if (const QString message = store.startMessage(); !message.isEmpty())
+        notices << message;
     if (session && !session->setAsideNotice().isEmpty())
         notices << session->setAsideNotice();
+    QTimer::singleShot(1000, &store, &BrowserStore::prepareSuggestions);
     if (!notices.isEmpty()) {
         auto *box = new QMessageBox(QMessageBox::Information, QString::fromLatin1(ProgramName),
             notices.join(QStringLiteral("\n\n")), QMessageBox::Ok, windows.windows().value(0));

@@ -143,10 +143,14 @@ QString unicodeHost(const QString &encodedHost)
 
 // The address text as shown: encoded, then shortened. Encoding never makes
 // text shorter, so only the start of a long text needs encoding.
-QString shownAddress(const QString &text)
+QString shownAddress(const QString &text, bool whole = false)
 {
+    if (whole)
+        return encodeDeceptive(text);
     return DisplayText::shortened(encodeDeceptive(text.left(DisplayText::MaxLength + 1)));
 }
+
+QString addressText(const QUrl &url, bool whole);
 
 } // namespace
 
@@ -167,8 +171,22 @@ QString DisplayText::host(const QString &encodedHost)
 
 QString DisplayText::address(const QUrl &url)
 {
+    return addressText(url, false);
+}
+
+QString DisplayText::wholeAddress(const QString &address)
+{
+    const QUrl url(address);
+    if (url.isValid() && !url.scheme().isEmpty())
+        return addressText(url, true);
+    return shownAddress(address, true);
+}
+
+namespace {
+QString addressText(const QUrl &url, bool whole)
+{
     if (!url.isValid())
-        return shownAddress(url.toString());
+        return shownAddress(url.toString(), whole);
     const QString encodedHost = url.host(QUrl::FullyEncoded);
     QString text;
     if (encodedHost.isEmpty()) {
@@ -189,8 +207,9 @@ QString DisplayText::address(const QUrl &url)
             text += QLatin1Char(':') + QString::number(url.port());
         text += url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
     }
-    return shownAddress(text);
+    return shownAddress(text, whole);
 }
+} // namespace
 
 QString DisplayText::address(const QString &address)
 {

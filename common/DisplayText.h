@@ -26,6 +26,9 @@ public:
     //   UTF-8 ("%E2%80%AE"), so that the shown order and the characters are
     //   those of the address.
     static QString address(const QUrl &url);
+    // The same, whole however long: for the address box, which must hold the
+    // very address that Enter and Refresh load again.
+    static QString wholeAddress(const QString &address);
     // The same for an address reported as text; text that is no address has
     // only its characters encoded and is shortened.
     static QString address(const QString &address);

@@ -48,6 +48,10 @@ EngineProfile::EngineProfile(Kind kind, const QString &storageFolder, const QStr
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     // Video players ask for the whole screen; the window answers.
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    // A PDF answer shows in the page with the engine's own viewer, as in
+    // every browser people use, instead of becoming a download.
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
 
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &EngineProfile::downloadRequested);
 }

@@ -33,6 +33,18 @@ void LinkListPanel::show()
 {
     m_panel->show();
     m_panel->raise();
+    // Keyboard and screen-reader users land in the list, on its first row
+    // once there is one; Esc closes it and gives the focus back to the page.
+    m_list->setFocus(Qt::OtherFocusReason);
+    name();
+}
+
+void LinkListPanel::name()
+{
+    const qsizetype total = m_rows.isEmpty() ? m_list->count() : m_rows.size();
+    m_list->setAccessibleName(QStringLiteral("All links on page: %1 %2")
+                                  .arg(total)
+                                  .arg(total == 1 ? QStringLiteral("link") : QStringLiteral("links")));
 }
 
 void LinkListPanel::hide()
@@ -73,7 +85,11 @@ void LinkListPanel::addSlice()
 {
     // The rows shown so far are the list's own count.
     const qsizetype shown = m_list->count();
+    if (shown == 0)
+        name();
     m_list->addItems(m_rows.mid(shown, Slice));
+    if (shown == 0 && m_list->count() > 0 && m_list->hasFocus())
+        m_list->setCurrentRow(0);
     if (shown + Slice < m_rows.size())
         m_fill->start();
     else

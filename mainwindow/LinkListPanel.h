@@ -47,6 +47,8 @@ private:
     void showLinks(QStringList targets);
     void addSlice();
     void clear();
+    // The list's accessible name tells how many links it holds.
+    void name();
 
     QWidget *m_panel;
     QListWidget *m_list;

@@ -15,6 +15,7 @@
 #include "mainwindow/LaunchButtons.h"
 #include "mainwindow/LinkListPanel.h"
 #include "mainwindow/MainAccess.h"
+#include "mainwindow/WindowPlace.h"
 #include "mainwindow/OverlayAnchors.h"
 #include "pagetools/PageTools.h"
 #include "prompts/DialogPrompts.h"
@@ -23,6 +24,12 @@
 #include "prompts/PromptMemory.h"
 #include "reading/ReadAloud.h"
 #include "reading/ReaderView.h"
+#include "store/AddFavoriteDialog.h"
+#include "store/BrowserStore.h"
+#include "store/FavoritesMenu.h"
+#include "store/HistoryWindow.h"
+#include "store/OrganizeFavoritesDialog.h"
+#include "store/SuggestionPopup.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "common/WindowActivation.h"
 #include "speech/SpeechVoice.h"
@@ -56,8 +63,15 @@ constexpr QSize DesignClientArea(667, 490);
 // How long after a click or key in the page a request of the page's counts as
 // the person's.
 constexpr qint64 ActivationMsecs = 5000;
+// The page zoom's steps, as the browsers people know have them.
+constexpr double ZoomSteps[] = {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
 // Where the reading rate is kept (a private run keeps its settings nowhere).
 constexpr auto ReadingRateKey = "reading/wordsPerMinute";
+// Where the last window closed was, for the next start.
+constexpr auto WindowPlaceKey = "window/geometry";
+// How long a page's leave handler may take, when it asks nothing, before the
+// window closes all the same.
+constexpr int ClosingTimeLimitMsecs = 3000;
 } // namespace
 
 TMainForm::TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, MainSettings settings, QWidget *parent)
@@ -117,6 +131,10 @@ void TMainForm::setUpControls()
     m_stopReading->setObjectName(QStringLiteral("StopReadingButton"));
     m_stopReading->setDefaultAction(ui->StopReading1);
     m_stopReading->setAutoRaise(true);
+    m_zoomLevel = new QLabel(ui->StatusBar1);
+    m_zoomLevel->setObjectName(QStringLiteral("ZoomLevel"));
+    ui->StatusBar1->addPermanentWidget(m_zoomLevel);
+    m_zoomLevel->hide();
     ui->StatusBar1->addPermanentWidget(m_pauseReading);
     ui->StatusBar1->addPermanentWidget(m_stopReading);
     m_pauseReading->hide();
@@ -178,6 +196,33 @@ void TMainForm::connectCommands()
     handle(ui->StopReading1, &QAction::triggered, &TMainForm::StopReading1Click);
     handle(ui->ReadingSpeed1, &QAction::triggered, &TMainForm::ReadingSpeed1Click);
     handle(ui->ReaderView1, &QAction::triggered, &TMainForm::ReaderView1Click);
+    handle(ui->History1, &QAction::triggered, &TMainForm::History1Click);
+    handle(ui->AddToFavorites1, &QAction::triggered, &TMainForm::AddToFavorites1Click);
+    handle(ui->OrganizeFavorites1, &QAction::triggered, &TMainForm::OrganizeFavorites1Click);
+    for (const auto &[keys, direction] : std::initializer_list<std::pair<QKeySequence, int>>{
+             {QKeySequence(Qt::CTRL | Qt::Key_Plus), 1}, {QKeySequence(Qt::CTRL | Qt::Key_Equal), 1},
+             {QKeySequence(Qt::CTRL | Qt::Key_Minus), -1}, {QKeySequence(Qt::CTRL | Qt::Key_0), 0}}) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, direction = direction] { zoomStep(direction); });
+    }
+    if (BrowserStore *store = m_services.store) {
+        auto *favorites = new FavoritesMenu(store->favorites(), ui->Favorites1);
+        connect(favorites, &FavoritesMenu::openRequested, this, &TMainForm::openRemembered);
+        auto *suggestions = new SuggestionPopup(ui->URLs, [store](const QString &typed) { return store->suggest(typed); });
+        suggestions->setParent(this, suggestions->windowFlags());
+        connect(suggestions, &SuggestionPopup::chosen, this, [this](const QString &address) {
+            RunHandler([&] {
+                ui->URLs->setCurrentText(address);
+                URLsKeyDown();
+            });
+        });
+    }
+    if (QWebEnginePage *page = webPage()) {
+        connect(page, &QWebEnginePage::titleChanged, this, [this, page](const QString &title) {
+            if (m_services.store && !title.isEmpty())
+                m_services.store->history().setTitle(page->url(), title);
+        });
+    }
     // Esc stops a reading only while there is one: otherwise it is the
     // address box's and the page's.
     ui->StopReading1->setShortcutContext(Qt::WindowShortcut);
@@ -304,11 +349,18 @@ void TMainForm::connectEngine()
         [this](const QString &url) { RunHandler([&] { WebBrowser1ExternalLink(url); }); });
     connect(engine, &HtmlEngine::LinkHovered, this,
         [this](const QString &url) { RunHandler([&] { WebBrowser1LinkHovered(url); }); });
-    // Only a window a script opened may be closed by a script.
+    // Only a window a script opened may be closed by a script; any window
+    // closes once its page agreed to the person's close.
     connect(engine, &HtmlEngine::WindowClosing, this, [this] {
+        if (m_closeAsked)
+            return pageAgreedToClose();
         if (m_openedByScript)
             QTimer::singleShot(0, this, &QWidget::close);
     });
+    m_closeLimit = new QTimer(this);
+    m_closeLimit->setSingleShot(true);
+    m_closeLimit->setInterval(ClosingTimeLimitMsecs);
+    connect(m_closeLimit, &QTimer::timeout, this, &TMainForm::closeTimeLimitPassed);
     connect(engine, &HtmlEngine::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     connect(m_tools, &PageTools::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     handle(engine, &HtmlEngine::DownloadBegin, &TMainForm::WebBrowser1DownloadBegin);
@@ -365,8 +417,42 @@ void TMainForm::customEvent(QEvent *event)
         m_startPageDue = true;
 }
 
+void TMainForm::placeWindow()
+{
+    bool alone = true;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget != this && qobject_cast<TMainForm *>(widget) && widget->isVisible())
+            alone = false;
+    if (m_opener) {
+        resize(m_opener->size());
+        move(m_opener->pos() + CascadeOffset);
+    } else if (alone && m_settings.keepWindowPlace) {
+        const QByteArray saved = QSettings().value(QLatin1String(WindowPlaceKey)).toByteArray();
+        if (!saved.isEmpty())
+            restoreGeometry(saved);
+    }
+    if (isMaximized() || isFullScreen())
+        return;
+    if (const QScreen *screen = this->screen()) {
+        // The frame is the window's too: the whole of it lies on the screen.
+        const QMargins frame(
+            geometry().left() - x(), geometry().top() - y(), frameGeometry().right() - geometry().right(),
+            frameGeometry().bottom() - geometry().bottom());
+        const QRect fitted = FitToScreen(geometry().marginsAdded(frame), screen->availableGeometry()).marginsRemoved(frame);
+        if (fitted != geometry())
+            setGeometry(fitted);
+    }
+}
+
 void TMainForm::showEvent(QShowEvent *event)
 {
+    if (!std::exchange(m_placed, true)) {
+        placeWindow();
+        // A window a page opened is for that page: keys go to it, not to the
+        // address box.
+        if (m_openedByScript)
+            QTimer::singleShot(0, this, [this] { m_engine->view()->setFocus(Qt::OtherFocusReason); });
+    }
     QMainWindow::showEvent(event);
     if (m_startPageDue) {
         m_startPageDue = false;
@@ -391,6 +477,12 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     const bool keyPress = watched == ui->URLs && event->type() == QEvent::KeyPress;
     const int key = keyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape && !m_navigation.boxIsTheWindows()) {
+        m_navigation.boxEditCancelled();
+        showNavigation();
+        ui->URLs->lineEdit()->selectAll();
+        return true;
+    }
     if (enter || event->type() == QEvent::FocusOut) {
         m_navigation.editEndedByKey();
         QTimer::singleShot(0, this, [this] { m_navigation.eventLoopTurned(); });
@@ -518,6 +610,8 @@ void TMainForm::WebBrowser1PageDialog(PageDialogRequest &request)
         return;
     PageDialog dialog(request, this);
     m_pageDialog = &dialog;
+    if (m_closeAsked)
+        m_leaveQuestionShown = true;
     if (dialog.ask(request))
         m_pageDialogsBlocked = true;
     m_pageDialog = nullptr;
@@ -609,10 +703,12 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     // The last window's close box ends the program, and running downloads
     // with it: the person is asked first, unless Exit already asked.
-    if (!m_quitConfirmed && m_services.downloads && isVisible() && isLastWindow()
-        && !m_services.downloads->confirmQuit(this)) {
-        event->ignore();
-        return;
+    if (!m_quitConfirmed && m_services.downloads && isVisible() && isLastWindow()) {
+        if (!m_services.downloads->confirmQuit(this)) {
+            event->ignore();
+            return;
+        }
+        m_quitConfirmed = true;
     }
     // The page is waiting inside its dialog; the window can go once the
     // dialog has given it an answer.
@@ -622,13 +718,147 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A page with unsaved work may ask the person first (its beforeunload):
+    // the window goes once the page agreed.
+    if (!m_pageAgreedToClose && !m_closeAfterPageDialog && m_engine->hasDocument()) {
+        event->ignore();
+        if (!std::exchange(m_closeAsked, true)) {
+            m_leaveQuestionShown = false;
+            m_closeLimit->start();
+            m_engine->requestClose();
+        }
+        return;
+    }
+    // Kept for the next start; a private run's settings go with it.
+    if (m_settings.keepWindowPlace && !m_beforeFullScreen)
+        QSettings().setValue(QLatin1String(WindowPlaceKey), saveGeometry());
+    // Exit ends the program: the downloads, history and other windows go
+    // with the last main window.
+    if (m_quitConfirmed && isLastWindow())
+        QTimer::singleShot(0, qApp, &QApplication::closeAllWindows);
     QMainWindow::closeEvent(event);
+}
+
+void TMainForm::pageAgreedToClose()
+{
+    m_closeLimit->stop();
+    m_pageAgreedToClose = true;
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TMainForm::closeTimeLimitPassed()
+{
+    // The person is still being asked: their answer decides.
+    if (m_pageDialog || QApplication::activeModalWidget())
+        return m_closeLimit->start();
+    if (m_leaveQuestionShown) {
+        // Stay: the window, the page and its work remain.
+        m_closeAsked = false;
+        m_quitConfirmed = false;
+        return;
+    }
+    // A page that hangs in its handler cannot keep the window open.
+    pageAgreedToClose();
 }
 
 void TMainForm::WebBrowser1NavigateComplete2(const QString &url)
 {
     m_navigation.committed(url);
     showNavigation();
+    recordVisit(url);
+}
+
+void TMainForm::recordVisit(const QString &url)
+{
+    if (!m_services.store)
+        return;
+    const QUrl address(url);
+    m_services.store->history().recordVisit(address, m_engine->title());
+    // A site's zoom is kept for its later visits.
+    if (webPage())
+        applyZoom(m_services.store->siteZoom().zoomFor(address.host()), false);
+}
+
+void TMainForm::zoomStep(int direction)
+{
+    QWebEnginePage *page = webPage();
+    if (!page)
+        return;
+    const double now = page->zoomFactor();
+    double next = 1.0;
+    if (direction > 0) {
+        next = ZoomSteps[std::size(ZoomSteps) - 1];
+        for (const double step : ZoomSteps)
+            if (step > now + 0.001) {
+                next = step;
+                break;
+            }
+    } else if (direction < 0) {
+        next = ZoomSteps[0];
+        for (const double step : ZoomSteps)
+            if (step < now - 0.001)
+                next = step;
+    }
+    applyZoom(next, true);
+}
+
+void TMainForm::applyZoom(double factor, bool remember)
+{
+    QWebEnginePage *page = webPage();
+    if (!page)
+        return;
+    page->setZoomFactor(factor);
+    if (remember && m_services.store && !page->url().host().isEmpty())
+        m_services.store->siteZoom().setZoom(page->url().host(), factor);
+    showZoomLevel();
+}
+
+void TMainForm::showZoomLevel()
+{
+    QWebEnginePage *page = webPage();
+    const int percent = page ? qRound(page->zoomFactor() * 100) : 100;
+    m_zoomLevel->setText(QStringLiteral("Zoom: %1%").arg(percent));
+    m_zoomLevel->setVisible(percent != 100);
+}
+
+void TMainForm::History1Click()
+{
+    if (!m_services.store)
+        return;
+    if (!m_historyWindow) {
+        auto *history = new HistoryWindow(m_services.store->history(), this);
+        history->setWindowFlag(Qt::Window);
+        history->setAttribute(Qt::WA_DeleteOnClose);
+        connect(history, &HistoryWindow::openRequested, this, &TMainForm::openRemembered);
+        m_historyWindow = history;
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+}
+
+void TMainForm::AddToFavorites1Click()
+{
+    if (!m_services.store || m_engine->url().isEmpty())
+        return;
+    AddFavoriteDialog dialog(m_services.store->favorites(), m_engine->url(), m_engine->title(), this);
+    dialog.exec();
+}
+
+void TMainForm::OrganizeFavorites1Click()
+{
+    if (!m_services.store)
+        return;
+    OrganizeFavoritesDialog dialog(m_services.store->favorites(), this);
+    dialog.exec();
+}
+
+void TMainForm::openRemembered(const QUrl &url)
+{
+    RunHandler([&] {
+        ui->URLs->setCurrentText(url.toString());
+        URLsKeyDown();
+    });
 }
 
 void TMainForm::WebBrowser1NavigationDropped()
@@ -691,8 +921,13 @@ void TMainForm::Exit1Click()
     // downloads would end with it: the person is asked first.
     if (m_services.downloads && !m_services.downloads->confirmQuit(this))
         return;
-    m_quitConfirmed = true;
-    QApplication::closeAllWindows();
+    // Each window asks its page, and goes when the page agreed; the rest of
+    // the program's windows go with the last of them.
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<TMainForm *>(widget); window && window->isVisible()) {
+            window->m_quitConfirmed = true;
+            window->close();
+        }
 }
 
 void TMainForm::Downloads1Click()
@@ -788,13 +1023,17 @@ bool TMainForm::isLastWindow() const
 void TMainForm::ClearPrivateData1Click()
 {
     QMessageBox question(QMessageBox::Question, QString::fromLatin1(ProgramName),
-        QStringLiteral("Forget all cookies, cached pages and data that sites have stored? Sites will no longer "
-                       "know you are signed in."),
+        QStringLiteral("Forget all cookies, cached pages and data that sites have stored, the history of pages "
+                       "visited and each site's zoom? Favorites are kept. Sites will no longer know you are "
+                       "signed in."),
         QMessageBox::Yes | QMessageBox::No, this);
     question.setObjectName(QStringLiteral("clearPrivateDataQuestion"));
     question.setDefaultButton(QMessageBox::No);
-    if (question.exec() == QMessageBox::Yes)
-        m_services.clearPrivateData();
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    m_services.clearPrivateData();
+    if (m_services.store)
+        m_services.store->clearHistoryAndZoom();
 }
 
 void TMainForm::PageProperties1Click()

@@ -112,6 +112,8 @@ private:
     void WebBrowser1ExternalLink(const QString &url);
     void WebBrowser1LinkHovered(const QString &url);
     void leavePageFullScreen();
+    void pageAgreedToClose();
+    void closeTimeLimitPassed();
     WebPrompts &prompts();
     PromptMemory &promptMemory();
     // Shows what the navigation core now holds.
@@ -133,6 +135,19 @@ private:
     void ReaderView1Click();
     void showReadingState();
     void showPageMenu(const QPoint &position);
+    // What the browser remembers
+    void History1Click();
+    void AddToFavorites1Click();
+    void OrganizeFavorites1Click();
+    void openRemembered(const QUrl &url);
+    void recordVisit(const QString &url);
+    // Page zoom by keyboard: one step in (+1) or out (-1), or back to 100 % (0).
+    void zoomStep(int direction);
+    void applyZoom(double factor, bool remember);
+    void showZoomLevel();
+    // Where the window goes when first shown: where the person left the last
+    // one, or over its opener, shifted; always within the screen.
+    void placeWindow();
     // Whether this is the last main window open.
     bool isLastWindow() const;
     void ClearPrivateData1Click();
@@ -176,8 +191,15 @@ private:
     NavigationCore m_navigation;
     bool m_startPageDue = false;
     bool m_openedByScript = false;
+    bool m_placed = false;
     // Exit asked about running downloads already.
     bool m_quitConfirmed = false;
+    // Closing asks the page first: asked, and whether it agreed.
+    bool m_closeAsked = false;
+    bool m_pageAgreedToClose = false;
+    // A dialog of the page's came while it was asked (its leave question).
+    bool m_leaveQuestionShown = false;
+    QTimer *m_closeLimit = nullptr;
     // The page's dialog on screen, while the page waits for it.
     QPointer<QDialog> m_pageDialog;
     bool m_closeAfterPageDialog = false;
@@ -187,6 +209,8 @@ private:
     // The status bar's controls of a reading in this window.
     QToolButton *m_pauseReading = nullptr;
     QToolButton *m_stopReading = nullptr;
+    QLabel *m_zoomLevel = nullptr;
+    QPointer<QWidget> m_historyWindow;
     QPointer<TMainForm> m_opener;
     std::unique_ptr<DialogPrompts> m_ownPrompts;
     std::unique_ptr<PromptMemory> m_ownPromptMemory;

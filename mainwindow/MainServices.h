@@ -8,6 +8,7 @@ class ConnectionQuery;
 class DesktopLauncher;
 class DownloadManager;
 class PromptMemory;
+class BrowserStore;
 class ReadAloud;
 class ReaderView;
 class SpeechVoice;
@@ -36,6 +37,9 @@ struct MainServices {
     // reader view. Unset: the window's reading commands do nothing.
     ReadAloud *readAloud = nullptr;
     ReaderView *readerView = nullptr;
+    // What the browser remembers: history, favorites, site zoom, and the
+    // address box's suggestions from them. Unset: nothing is remembered.
+    BrowserStore *store = nullptr;
 };
 
 // Settings fixed when the program is built.
@@ -51,4 +55,7 @@ struct MainSettings {
     QString notepad;
     QString messenger;
     QString mailProgram;
+    // Whether the window opens where the person left the last one (kept in
+    // the program's settings); tests leave it off.
+    bool keepWindowPlace = false;
 };

@@ -22,7 +22,7 @@ void NavigationCore::personNavigates(const QString &address)
 {
     PromoteAddress = true;
     m_personEditing = false;
-    m_boxText = DisplayText::address(address);
+    m_boxText = DisplayText::wholeAddress(address);
 }
 
 void NavigationCore::navigationFailed()
@@ -74,8 +74,10 @@ void NavigationCore::showPageOnScreen()
     // Shown so that it cannot deceive: lookalike hosts in their xn-- form,
     // direction and invisible characters encoded, page-sized text cut.
     const QString shown = DisplayText::address(m_pageOnScreen);
+    // The box holds the whole address, which Enter and Refresh load again;
+    // only what is drawn of it may be cut.
     if (!m_personEditing)
-        m_boxText = shown;
+        m_boxText = DisplayText::wholeAddress(m_pageOnScreen);
     m_status = shown;
     m_caption = captionPrefix() + shown;
 }
@@ -89,6 +91,12 @@ void NavigationCore::boxEdited(const QString &text)
 void NavigationCore::boxEditEnded()
 {
     m_personEditing = false;
+}
+
+void NavigationCore::boxEditCancelled()
+{
+    m_personEditing = false;
+    showPageOnScreen();
 }
 
 void NavigationCore::editEndedByKey()

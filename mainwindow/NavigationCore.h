@@ -42,6 +42,8 @@ public:
     // the focus gone elsewhere).
     void boxEdited(const QString &text);
     void boxEditEnded();
+    // Esc while editing: the box names the page on screen again.
+    void boxEditCancelled();
 
     // The combo box also takes Enter, or losing the focus, as a pick of a list
     // entry matching its text; that is no pick of the person's. Until the

@@ -61,6 +61,13 @@ public:
         permissionAnswers.push_back({origin, feature, granted});
     }
     void exitFullScreen() override { ++fullScreenExits; }
+    // The page has no leave handler unless a test says so: it agrees at once.
+    void requestClose() override
+    {
+        ++closeRequests;
+        if (pageAgreesToClose)
+            QTimer::singleShot(0, this, [this] { emit WindowClosing(); });
+    }
     void pageSource(std::function<void(QString)> done) override
     {
         QTimer::singleShot(0, this, [done, html = pageText] { done(html); });
@@ -107,6 +114,8 @@ public:
     QString pageTitle;
     std::optional<PageProperties> properties;
     int prints = 0;
+    int closeRequests = 0;
+    bool pageAgreesToClose = true;
     struct PermissionAnswer {
         QUrl origin;
         QWebEnginePage::Feature feature;

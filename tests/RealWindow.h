@@ -1,42 +1,49 @@
 #pragma once
 
-#include "FakeConnection.h"
-#include "FakeSystem.h"
-#include "FakeVoice.h"
 #include "LoopbackServer.h"
+#include "ModalDriver.h"
 #include "TestApplication.h"
+#include "WindowParts.h"
+#include "WindowUtil.h"
 
 #include "engine/WebEngineAdapter.h"
-#include "mainwindow/Main.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
-// The window with the real engine on pages from a loopback server, and a
-// watcher that answers every modal box (ours or a page's) as a person would.
-struct RealWindow {
+// The window with the real engine on pages from a loopback server, and
+// drivers that answer every modal box (ours or a page's) as a person would.
+struct RealWindow : WindowParts<WebEngineAdapter> {
     LoopbackServer server;
-    // The window owns its engine; the reference lasts as long as the window.
-    std::unique_ptr<WebEngineAdapter> ownedEngine = std::make_unique<WebEngineAdapter>();
-    WebEngineAdapter &engine = *ownedEngine;
-    FakeVoice voice;
-    FakeConnection connection;
-    FakeSystem system;
-    FakeLauncher launcher;
-    std::unique_ptr<TMainForm> window;
     QSignalSpy loads{&engine, &HtmlEngine::DownloadComplete};
     QSignalSpy reports{&engine, &HtmlEngine::BeforeNavigate2};
+    bool started = false; // shown, with the start page loaded
     QStringList boxes; // texts of the modal boxes answered
-    QTimer answerer;
+    ModalDriver modalBoxes{ActiveModal,
+        [this](QDialog &dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+                boxes << box->text();
+                box->accept();
+            } else {
+                boxes << dialog.windowTitle();
+                dialog.reject();
+            }
+        },
+        ModalDriver::Times::Every};
+    // A page's own dialog leaves the window usable, so it is not modal.
+    ModalDriver pageDialogs{QStringLiteral("pageDialog"),
+        [this](QDialog &page) {
+            boxes << page.windowTitle();
+            page.reject();
+        },
+        ModalDriver::Times::Every};
 
     explicit RealWindow(const std::function<void(LoopbackServer &)> &pages)
     {
@@ -44,31 +51,18 @@ struct RealWindow {
         pages(server);
         MainSettings settings;
         settings.startPage = server.url(QStringLiteral("/start")).toString();
-        window = std::make_unique<TMainForm>(
-            std::move(ownedEngine), MainServices{voice, connection, system, launcher}, settings);
-        answerer.setInterval(20);
-        QObject::connect(&answerer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->text();
-                box->accept();
-            } else if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                boxes << dialog->windowTitle();
-                dialog->reject();
-            } else if (auto *page = window->findChild<QDialog *>(QStringLiteral("pageDialog"));
-                       page && page->isVisible()) {
-                // A page's own dialog leaves the window usable, so it is not modal.
-                boxes << page->windowTitle();
-                page->reject();
-            }
-        });
-        answerer.start();
+        makeWindow(settings);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()) || !waitForLoad())
+        started = QTest::qWaitForWindowExposed(window.get()) && waitForLoad();
+        if (!started)
             qWarning("the start page did not load");
     }
     ~RealWindow() { window.reset(); }
 
     QComboBox *urls() const { return window->findChild<QComboBox *>(QStringLiteral("URLs")); }
+    QString addressBox() const { return urls()->currentText(); }
+    QStringList addressList() const { return ItemTexts(*urls()); }
+    QString statusBar() const { return window->findChild<QLabel *>(QStringLiteral("StatusPanel"))->text(); }
 
     bool waitForLoad(int timeout = 20000)
     {
@@ -76,14 +70,12 @@ struct RealWindow {
         return WaitUntil([&] { return loads.size() > before; }, timeout);
     }
 
-    // Types text into the address box and presses Enter; waits until the
-    // engine has finished a load or a box has been answered, or a while.
+    // Puts text into the address box as pasted (any text, of any length) and
+    // presses Enter; waits until the engine has finished a load or a box has
+    // been answered, or a while.
     void typeAndEnter(const QString &text)
     {
-        QLineEdit *edit = urls()->lineEdit();
-        edit->setFocus();
-        urls()->setEditText(text);
-        waitForOutcome([&] { QTest::keyClick(urls(), Qt::Key_Return); });
+        waitForOutcome([&] { EnterAddress(*urls(), text, Entry::Pasted); });
     }
 
     template <typename Action> void waitForOutcome(Action act, int timeout = 10000)

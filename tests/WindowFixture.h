@@ -1,17 +1,12 @@
 #pragma once
 
-#include "FakeConnection.h"
 #include "FakeEngine.h"
-#include "FakeSystem.h"
-#include "FakeVoice.h"
+#include "ModalDriver.h"
+#include "WindowParts.h"
+#include "WindowUtil.h"
 
-#include "mainwindow/Main.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QComboBox>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -38,24 +33,14 @@ inline MainSettings TestSettings()
 }
 
 // A window with fake services, shown and active, its start page requested.
-struct Fixture {
-    // The window owns its engine; the test keeps a reference for as long as
-    // the window lives.
-    std::unique_ptr<FakeEngine> ownedEngine = std::make_unique<FakeEngine>();
-    FakeEngine &engine = *ownedEngine;
-    FakeVoice voice;
-    FakeConnection connection;
-    FakeSystem system;
-    FakeLauncher launcher;
+struct Fixture : WindowParts<FakeEngine> {
     MainSettings settings = TestSettings();
-    std::unique_ptr<TMainForm> window;
 
     explicit Fixture(const std::function<void(Fixture &)> &beforeCreate = {})
     {
         if (beforeCreate)
             beforeCreate(*this);
-        window = std::make_unique<TMainForm>(
-            std::move(ownedEngine), MainServices{voice, connection, system, launcher}, settings);
+        makeWindow(settings);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("window did not become active");
@@ -63,38 +48,22 @@ struct Fixture {
     }
     ~Fixture() { window.reset(); }
 
+    // Types text into the address box and presses Enter.
+    void typeAddress(const QString &text) { EnterAddress(*find<QComboBox>("URLs"), text); }
+
+    // Puts the focus in the fake page, which takes it as the real one does.
+    [[nodiscard]] bool focusPage()
+    {
+        engine.view()->setFocusPolicy(Qt::StrongFocus);
+        return FocusPage(*engine.view());
+    }
+
     template <typename T> T *find(const char *name) const
     {
         auto *child = window->findChild<T *>(QString::fromLatin1(name));
         if (!child)
             qFatal("no control named %s", name);
         return child;
-    }
-};
-
-// Answers the next standard error box: remembers its look, then presses OK.
-// It stops looking when it goes out of scope.
-struct ErrorBoxWatcher {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int seen = 0;
-    QObject context;
-
-    void arm()
-    {
-        QTimer::singleShot(0, &context, [this] { poll(); });
-    }
-    void poll()
-    {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            ++seen;
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        QTimer::singleShot(10, &context, [this] { poll(); });
     }
 };
 

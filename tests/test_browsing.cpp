@@ -1,20 +1,8 @@
-#include "FakeConnection.h"
-#include "FakeSystem.h"
-#include "FakeVoice.h"
-#include "LoopbackServer.h"
+#include "RealWindow.h"
 #include "TestApplication.h"
 
-#include "engine/WebEngineAdapter.h"
-#include "mainwindow/Main.h"
-
 #include <QAction>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 // The window with the real engine, browsing pages from a loopback server as
@@ -29,80 +17,47 @@ private slots:
     void framedPageKeepsThePageAddress();
     void addressControlsNameThePageOnScreen_data();
     void addressControlsNameThePageOnScreen();
-    void localFilesWithAwkwardNamesOpenTheRightFile();
 
 private:
-    bool loadFinished();
-    void type(const QString &text);
-    QString addressBox() const { return window->findChild<QComboBox *>(QStringLiteral("URLs"))->currentText(); }
-    QString statusBar() const { return window->findChild<QLabel *>(QStringLiteral("StatusPanel"))->text(); }
-    QStringList addressList() const
-    {
-        auto *urls = window->findChild<QComboBox *>(QStringLiteral("URLs"));
-        QStringList items;
-        for (int i = 0; i < urls->count(); ++i)
-            items << urls->itemText(i);
-        return items;
-    }
+    bool loadFinished() { return w->waitForLoad(); }
+    void type(const QString &text) { EnterAddress(*w->urls(), text); }
+    QString addressBox() const { return w->addressBox(); }
+    QString statusBar() const { return w->statusBar(); }
+    QStringList addressList() const { return w->addressList(); }
 
-    std::unique_ptr<LoopbackServer> server;
-    WebEngineAdapter *engine = nullptr; // owned by the window
-    FakeVoice voice;
-    FakeConnection connection;
-    FakeSystem system;
-    FakeLauncher launcher;
-    std::unique_ptr<TMainForm> window;
-    std::unique_ptr<QSignalSpy> loads;
+    std::unique_ptr<RealWindow> w;
+    // Parts of the window, by the names the cases use.
+    LoopbackServer *server = nullptr;
+    WebEngineAdapter *engine = nullptr;
+    TMainForm *window = nullptr;
 };
 
 void BrowsingTest::init()
 {
-    server = std::make_unique<LoopbackServer>();
-    server->page(QStringLiteral("/start"), "<html><head><title>start</title></head><body>start</body></html>");
-    server->page(
-        QStringLiteral("/a"), "<html><head><title>a</title></head><body><a id=link href='/b'>b</a></body></html>");
-    server->page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
-    server->page(QStringLiteral("/framed"), "<html><body>outer<iframe src='/b'></iframe></body></html>");
-    server->respond(QStringLiteral("/empty"), 204, {});
-    server->respond(QStringLiteral("/file.zip"), 200,
-        "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n", "PK");
-    server->redirect(QStringLiteral("/moved"), QStringLiteral("/b"));
-    server->hang(QStringLiteral("/account/login"));
-
-    auto owned = std::make_unique<WebEngineAdapter>();
-    engine = owned.get();
-    loads = std::make_unique<QSignalSpy>(engine, &HtmlEngine::DownloadComplete);
-    MainSettings settings;
-    settings.startPage = server->url(QStringLiteral("/start")).toString();
-    window = std::make_unique<TMainForm>(
-        std::move(owned), MainServices{voice, connection, system, launcher}, settings);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QVERIFY(loadFinished());
+    w = std::make_unique<RealWindow>([](LoopbackServer &server) {
+        server.page(
+            QStringLiteral("/a"), "<html><head><title>a</title></head><body><a id=link href='/b'>b</a></body></html>");
+        server.page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
+        server.page(QStringLiteral("/framed"), "<html><body>outer<iframe src='/b'></iframe></body></html>");
+        server.respond(QStringLiteral("/empty"), 204, {});
+        server.respond(QStringLiteral("/file.zip"), 200,
+            "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n", "PK");
+        server.redirect(QStringLiteral("/moved"), QStringLiteral("/b"));
+        server.hang(QStringLiteral("/account/login"));
+    });
+    server = &w->server;
+    engine = &w->engine;
+    window = w->window.get();
+    QVERIFY(w->started);
     QTRY_COMPARE(addressBox(), server->url(QStringLiteral("/start")).toString());
 }
 
 void BrowsingTest::cleanup()
 {
-    loads.reset();
-    window.reset();
+    window = nullptr;
     engine = nullptr;
-    server.reset();
-}
-
-bool BrowsingTest::loadFinished()
-{
-    const qsizetype before = loads->size();
-    return WaitUntil([&] { return loads->size() > before; }, 20000);
-}
-
-void BrowsingTest::type(const QString &text)
-{
-    QLineEdit *edit = window->findChild<QComboBox *>(QStringLiteral("URLs"))->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit->parentWidget(), Qt::Key_Return); // the box has the focus, not its field
+    server = nullptr;
+    w.reset();
 }
 
 void BrowsingTest::addressControlsNameThePageOnScreen_data()
@@ -178,8 +133,7 @@ void BrowsingTest::typeClickBackAndForward()
     QCOMPARE(engine->page()->title(), QStringLiteral("a"));
 
     // Alt+Left with the focus in the page.
-    engine->view()->setFocus();
-    QTRY_VERIFY(engine->view()->hasFocus() || engine->view()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(FocusPage(*engine->view()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
     QVERIFY(loadFinished());
     QTRY_COMPARE(addressBox(), start);
@@ -202,36 +156,6 @@ void BrowsingTest::framedPageKeepsThePageAddress()
     QCOMPARE(addressBox(), framed);
     QCOMPARE(statusBar(), framed);
     QCOMPARE(window->history().count(), 2);
-}
-
-void BrowsingTest::localFilesWithAwkwardNamesOpenTheRightFile()
-{
-    QTemporaryDir dir;
-    const QString names[] = {
-        QStringLiteral("with space.html"),
-        QStringLiteral("hash#part.html"),
-        QStringLiteral("per%25cent.html"),
-        QStringLiteral("what?.html"),
-        QStringLiteral("grüße 東京.html"),
-    };
-    for (int i = 0; i < int(std::size(names)); ++i) {
-        QFile file(dir.filePath(names[i]));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<html><head><title>file %1</title></head></html>").arg(i).toUtf8());
-    }
-    for (int i = 0; i < int(std::size(names)); ++i) {
-        engine->Navigate(dir.filePath(names[i]));
-        QVERIFY(loadFinished());
-        QTRY_COMPARE(engine->page()->title(), QStringLiteral("file %1").arg(i));
-        // The address the window shows can be typed back and opens the same file.
-        QTRY_VERIFY(addressBox().startsWith(QStringLiteral("file://")));
-        const QString shown = addressBox();
-        engine->Navigate(QStringLiteral("about:blank"));
-        QVERIFY(loadFinished());
-        engine->Navigate(shown);
-        QVERIFY(loadFinished());
-        QTRY_COMPARE(engine->page()->title(), QStringLiteral("file %1").arg(i));
-    }
 }
 
 VANTREEL_TEST_MAIN(BrowsingTest)

@@ -1,6 +1,6 @@
 #include "TestApplication.h"
 
-#include "DialogDriver.h"
+#include "ModalDriver.h"
 #include "downloads/DownloadManager.h"
 
 #include <QLabel>
@@ -28,10 +28,10 @@ private slots:
         QWidget window;
         std::optional<bool> answer;
         QString text;
-        WhenDialogShows(QStringLiteral("allowDownloadsQuestion"), [&](QDialog &dialog) {
-            text = static_cast<QMessageBox &>(dialog).text();
+        ModalDriver box(QStringLiteral("allowDownloadsQuestion"), [&](QMessageBox &dialog) {
+            text = dialog.text();
             if (act == QStringLiteral("return"))
-                QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
+                PressKey(Qt::Key_Return)(dialog);
             else if (act == QStringLiteral("escape"))
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             else
@@ -40,6 +40,7 @@ private slots:
         // A page's host may hold characters that look like markup.
         DownloadManager::askWithAllowBox(
             &window, QStringLiteral("<b>example.com"), [&](bool allow) { answer = allow; });
+        QVERIFY_ANSWERED(box);
         QVERIFY(WaitUntil([&] { return answer.has_value(); }, 10000));
         QCOMPARE(*answer, allowed);
         // Once: the box going away afterwards adds no second answer.
@@ -62,12 +63,20 @@ private slots:
 
     void quitQuestionDefaultsToNo()
     {
-        PressWhenShown(QStringLiteral("quitWithDownloadsQuestion"), Qt::Key_Return);
-        QVERIFY(!DownloadManager::askWithQuitBox(nullptr, DownloadManager::quitQuestion(1)));
-        PressWhenShown(QStringLiteral("quitWithDownloadsQuestion"), Qt::Key_Escape);
-        QVERIFY(!DownloadManager::askWithQuitBox(nullptr, DownloadManager::quitQuestion(1)));
-        ClickWhenShown(QStringLiteral("quitWithDownloadsQuestion"), QStringLiteral("yes"));
+        const QString quit = QStringLiteral("quitWithDownloadsQuestion");
+        {
+            ModalDriver box(quit, PressKey(Qt::Key_Return));
+            QVERIFY(!DownloadManager::askWithQuitBox(nullptr, DownloadManager::quitQuestion(1)));
+            QVERIFY_ANSWERED(box);
+        }
+        {
+            ModalDriver box(quit, PressKey(Qt::Key_Escape));
+            QVERIFY(!DownloadManager::askWithQuitBox(nullptr, DownloadManager::quitQuestion(1)));
+            QVERIFY_ANSWERED(box);
+        }
+        ModalDriver box(quit, ClickButton(QStringLiteral("yes")));
         QVERIFY(DownloadManager::askWithQuitBox(nullptr, DownloadManager::quitQuestion(3)));
+        QVERIFY_ANSWERED(box);
     }
 };
 

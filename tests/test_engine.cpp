@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "EngineFixture.h"
 #include "TestApplication.h"
 
 #include "common/VantreelError.h"
@@ -11,7 +11,7 @@
 #include "engine/EnginePage.h"
 
 // The adapter against the real Qt WebEngine, on pages from a loopback server.
-class EngineTest final : public QObject {
+class EngineTest final : public EngineCase {
     Q_OBJECT
 
 private slots:
@@ -26,46 +26,36 @@ private slots:
 private:
     bool waitForLoad();
 
-    std::unique_ptr<LoopbackServer> server;
-    std::unique_ptr<WebEngineAdapter> engine;
-    std::unique_ptr<QSignalSpy> navigations, begins, completes, progress;
+    std::unique_ptr<QSignalSpy> begins, progress;
     QStringList eventOrder;
 };
 
 void EngineTest::init()
 {
-    server = std::make_unique<LoopbackServer>();
+    startEngine();
     server->page(QStringLiteral("/a"), "<html><body><a id=link href='/b'>to b</a></body></html>");
     server->page(QStringLiteral("/b"), "<html><body>page b</body></html>");
     server->page(QStringLiteral("/framed"), "<html><body>outer<iframe src='/inner'></iframe></body></html>");
     server->page(QStringLiteral("/inner"), "<html><body>inner</body></html>");
     server->redirect(QStringLiteral("/moved"), QStringLiteral("/b"));
 
-    engine = std::make_unique<WebEngineAdapter>();
-    engine->view()->resize(400, 300);
-    engine->view()->show();
-    navigations = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::BeforeNavigate2);
-    begins = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::DownloadBegin);
-    completes = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::DownloadComplete);
-    progress = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::ProgressChange);
+    begins = std::make_unique<QSignalSpy>(engine, &HtmlEngine::DownloadBegin);
+    progress = std::make_unique<QSignalSpy>(engine, &HtmlEngine::ProgressChange);
     eventOrder.clear();
-    connect(engine.get(), &HtmlEngine::DownloadBegin, this, [this] { eventOrder << QStringLiteral("begin"); });
-    connect(engine.get(), &HtmlEngine::DownloadComplete, this, [this] { eventOrder << QStringLiteral("complete"); });
+    connect(engine, &HtmlEngine::DownloadBegin, this, [this] { eventOrder << QStringLiteral("begin"); });
+    connect(engine, &HtmlEngine::DownloadComplete, this, [this] { eventOrder << QStringLiteral("complete"); });
 }
 
 void EngineTest::cleanup()
 {
-    navigations.reset();
     begins.reset();
-    completes.reset();
     progress.reset();
-    engine.reset();
-    server.reset();
+    stopEngine();
 }
 
 bool EngineTest::waitForLoad()
 {
-    return completes->wait(20000);
+    return fixture->waitForLoad(completes->size());
 }
 
 void EngineTest::typedAddressIsReportedAndLoads()

@@ -1,4 +1,5 @@
-#include "LoopbackServer.h"
+#include "EngineFixture.h"
+#include "ModalDriver.h"
 #include "TestApplication.h"
 
 #include "common/VantreelError.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -31,52 +31,6 @@
 #include <memory>
 
 namespace {
-
-// Acts on a modal dialog that the code under test holds open with exec().
-// step runs on each tick while the dialog named name is the modal one, until
-// it returns true; any other modal widget, or a dialog that never finishes,
-// is closed and written down so that the test fails instead of hanging.
-class ModalDriver final : public QObject {
-public:
-    ModalDriver(const QString &name, std::function<bool(QDialog *)> step)
-        : m_name(name)
-        , m_step(std::move(step))
-    {
-        m_deadline.start();
-        connect(&m_timer, &QTimer::timeout, this, &ModalDriver::tick);
-        m_timer.start(50);
-    }
-
-    bool done = false;
-    QString trouble;
-
-private:
-    void tick()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        auto *dialog = qobject_cast<QDialog *>(modal);
-        if (!dialog || modal->objectName() != m_name) {
-            trouble = QStringLiteral("unexpected modal %1 \"%2\"")
-                          .arg(QLatin1String(modal->metaObject()->className()), modal->objectName());
-            modal->close();
-            m_timer.stop();
-        } else if (m_step(dialog)) {
-            done = true;
-            m_timer.stop();
-        } else if (m_deadline.hasExpired(30000)) {
-            trouble = QStringLiteral("%1 never got what it waited for").arg(m_name);
-            dialog->reject();
-            m_timer.stop();
-        }
-    }
-
-    QString m_name;
-    std::function<bool(QDialog *)> m_step;
-    QTimer m_timer;
-    QElapsedTimer m_deadline;
-};
 
 QWidget *topLevel(const QString &name)
 {
@@ -110,7 +64,7 @@ const QByteArray PropertiesPage = "<html><head><title>Properties fixture</title>
 
 // The engine's own commands (printing, properties, find, source, editing,
 // zoom, links) against the real Qt WebEngine, on pages from a loopback server.
-class EngineCommandsTest final : public QObject {
+class EngineCommandsTest final : public EngineCase {
     Q_OBJECT
 
 private slots:
@@ -149,8 +103,6 @@ private:
     QWebEngineView *view() const { return qobject_cast<QWebEngineView *>(engine->view()); }
 
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<LoopbackServer> server;
-    std::unique_ptr<WebEngineAdapter> engine;
     std::unique_ptr<PageTools> tools;
     std::unique_ptr<QSignalSpy> failures;
 };
@@ -158,7 +110,7 @@ private:
 void EngineCommandsTest::init()
 {
     folder = std::make_unique<QTemporaryDir>();
-    server = std::make_unique<LoopbackServer>();
+    startEngine(QSize(600, 400));
     server->page(QStringLiteral("/print"), PrintPage);
     server->page(QStringLiteral("/properties"), PropertiesPage);
 }
@@ -167,17 +119,13 @@ void EngineCommandsTest::cleanup()
 {
     failures.reset();
     tools.reset();
-    engine.reset();
-    server.reset();
+    stopEngine();
     folder.reset();
 }
 
 void EngineCommandsTest::makeEngine(std::unique_ptr<QPrinter> printer)
 {
-    engine = std::make_unique<WebEngineAdapter>();
     tools = std::make_unique<PageTools>(*engine, nullptr, std::move(printer));
-    engine->view()->resize(600, 400);
-    engine->view()->show();
     failures = std::make_unique<QSignalSpy>(tools.get(), &PageTools::commandFailed);
 }
 
@@ -192,14 +140,12 @@ std::unique_ptr<QPrinter> EngineCommandsTest::pdfPrinter(const QString &path)
 
 bool EngineCommandsTest::load(const QString &path)
 {
-    QSignalSpy complete(engine.get(), &HtmlEngine::DownloadComplete);
-    engine->Navigate(server->url(path).toString());
-    return complete.wait(20000);
+    return fixture->navigateAndWait(server->url(path).toString());
 }
 
 QVariant EngineCommandsTest::evaluate(const QString &script)
 {
-    return evaluateJavaScriptSync(engine->page(), script);
+    return fixture->evaluate(script);
 }
 
 void EngineCommandsTest::printWritesThePageOnThePrinter()
@@ -240,12 +186,11 @@ void EngineCommandsTest::printDialogPrintsOnlyWhenAccepted()
     QVERIFY(load(QStringLiteral("/print")));
     QSignalSpy finished(view(), &QWebEngineView::printFinished);
 
-    ModalDriver driver(QStringLiteral("printDialog"), [accept](QDialog *dialog) {
-        accept ? dialog->accept() : dialog->reject();
-        return true;
-    });
+    ModalDriver driver(
+        QStringLiteral("printDialog"), [accept](QDialog &dialog) { accept ? dialog.accept() : dialog.reject(); },
+        ModalDriver::Times::Once, 30000);
     tools->ExecWB(EngineCommand::Print, ExecOption::PromptUser);
-    QVERIFY2(driver.done, qPrintable(driver.trouble));
+    QVERIFY_ANSWERED(driver);
 
     if (accept) {
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
@@ -293,16 +238,19 @@ void EngineCommandsTest::pageSetupHoldsForLaterPrints()
     QVERIFY(load(QStringLiteral("/print")));
     QSignalSpy finished(view(), &QWebEngineView::printFinished);
 
-    ModalDriver driver(QStringLiteral("pageSetupDialog"), [](QDialog *dialog) {
-        auto *landscape = dialog->findChild<QRadioButton *>(QStringLiteral("landscape"));
-        if (!landscape)
-            return false;
-        landscape->click();
-        dialog->accept();
-        return true;
-    });
+    ModalDriver driver(
+        QStringLiteral("pageSetupDialog"),
+        [](QDialog &dialog) {
+            auto *landscape = dialog.findChild<QRadioButton *>(QStringLiteral("landscape"));
+            if (!landscape)
+                return false;
+            landscape->click();
+            dialog.accept();
+            return true;
+        },
+        ModalDriver::Times::Once, 30000);
     tools->ExecWB(EngineCommand::PageSetup, ExecOption::PromptUser);
-    QVERIFY2(driver.done, qPrintable(driver.trouble));
+    QVERIFY_ANSWERED(driver);
 
     tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
@@ -319,17 +267,20 @@ void EngineCommandsTest::previewShowsTheEnginesPages()
     QVERIFY(load(QStringLiteral("/print")));
 
     int pages = 0;
-    ModalDriver driver(QStringLiteral("printPreviewDialog"), [&pages](QDialog *dialog) {
-        auto *preview = dialog->findChild<QPrintPreviewWidget *>();
-        pages = preview ? preview->pageCount() : 0;
-        if (pages == 0)
-            return false;
-        dialog->reject();
-        return true;
-    });
+    ModalDriver driver(
+        QStringLiteral("printPreviewDialog"),
+        [&pages](QDialog &dialog) {
+            auto *preview = dialog.findChild<QPrintPreviewWidget *>();
+            pages = preview ? preview->pageCount() : 0;
+            if (pages == 0)
+                return false;
+            dialog.reject();
+            return true;
+        },
+        ModalDriver::Times::Once, 30000);
     tools->ExecWB(EngineCommand::PrintPreview, ExecOption::DontPromptUser);
 
-    QVERIFY2(driver.done, qPrintable(driver.trouble));
+    QVERIFY_ANSWERED(driver);
     QCOMPARE(pages, 1);
     QVERIFY(isEnabled(*tools, EngineCommand::Print));
     QVERIFY(failures->isEmpty());
@@ -643,7 +594,8 @@ void EngineCommandsTest::pageGoingAwayAnswersNothing()
         window.reset();
     } else {
         failures.reset();
-        engine.reset();
+        fixture->engine.reset();
+        engine = nullptr;
     }
     QTest::qWait(300); // anything queued would have run by now
     QCOMPARE(answered, QStringList());

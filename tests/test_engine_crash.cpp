@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "EngineFixture.h"
 #include "TestApplication.h"
 
 #include "engine/CrashPage.h"
@@ -19,7 +19,7 @@
 // What the adapter does when the page's engine process ends, against the real
 // Qt WebEngine: the renderer is killed from outside, as the system's
 // out-of-memory killer or a crash would end it.
-class EngineCrashTest final : public QObject {
+class EngineCrashTest final : public EngineCase {
     Q_OBJECT
 
 private slots:
@@ -40,49 +40,36 @@ private:
     QVariant runScript(const QString &script);
     qsizetype requestsForA() const { return server->requests.count(pathA); }
 
-    std::unique_ptr<LoopbackServer> server;
-    std::unique_ptr<WebEngineAdapter> engine;
-    std::unique_ptr<QSignalSpy> navigations, completes, terminations;
+    std::unique_ptr<QSignalSpy> terminations;
     QString pathA;
     QUrl pageA;
 };
 
 void EngineCrashTest::init()
 {
-    server = std::make_unique<LoopbackServer>();
+    startEngine();
     // Markup-like text in the query: the crash page must show it as it is.
     pathA = QStringLiteral("/a?q=&lt;b&gt;x&amp;y");
     server->page(pathA, "<html><body>page a</body></html>");
     server->page(QStringLiteral("/b"), "<html><body>page b</body></html>");
     pageA = server->url(pathA);
-
-    engine = std::make_unique<WebEngineAdapter>();
-    engine->view()->resize(400, 300);
-    engine->view()->show();
-    navigations = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::BeforeNavigate2);
-    completes = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::DownloadComplete);
     terminations = std::make_unique<QSignalSpy>(engine->page(), &QWebEnginePage::renderProcessTerminated);
 }
 
 void EngineCrashTest::cleanup()
 {
-    navigations.reset();
-    completes.reset();
     terminations.reset();
-    engine.reset();
-    server.reset();
+    stopEngine();
 }
 
 bool EngineCrashTest::waitForLoad(qsizetype before)
 {
-    return WaitUntil([&] { return completes->size() > before; }, 20000);
+    return fixture->waitForLoad(before);
 }
 
 bool EngineCrashTest::navigateAndWait(const QString &address)
 {
-    const qsizetype before = completes->size();
-    engine->Navigate(address);
-    return waitForLoad(before);
+    return fixture->navigateAndWait(address);
 }
 
 void EngineCrashTest::killRenderer()
@@ -116,7 +103,7 @@ QString EngineCrashTest::pageHtml()
 
 QVariant EngineCrashTest::runScript(const QString &script)
 {
-    return evaluateJavaScriptSync(engine->page(), script);
+    return fixture->evaluate(script);
 }
 
 void EngineCrashTest::killedPageIsLoadedAgainOnceUnreported()

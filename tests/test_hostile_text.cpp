@@ -27,17 +27,6 @@ private slots:
     void statusBarShowsAHostileAddressAsText();
     void aboutBoxShowsSettingsAndSystemTextAsText();
     void pageToolsShowAddressesAndSearchTextShortly();
-
-private:
-    // Runs inspect on the modal box of type Box once it is on screen.
-    template <typename Box> static void whenModalShows(std::function<void(Box *)> inspect)
-    {
-        QTimer::singleShot(10, [inspect] {
-            if (auto *box = qobject_cast<Box *>(QApplication::activeModalWidget()))
-                return inspect(box);
-            whenModalShows(inspect);
-        });
-    }
 };
 
 void HostileTextTest::errorBoxShowsALinkTargetAsText()
@@ -57,12 +46,13 @@ void HostileTextTest::errorBoxShowsALinkTargetAsText()
 
     QString text;
     Qt::TextFormat format = Qt::AutoText;
-    whenModalShows<QMessageBox>([&](QMessageBox *box) {
-        text = box->text();
-        format = box->textFormat();
-        box->accept();
+    ModalDriver errorBox(ActiveModal, [&](QMessageBox &box) {
+        text = box.text();
+        format = box.textFormat();
+        box.accept();
     });
     QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY_ANSWERED(errorBox);
     QTRY_COMPARE(format, Qt::PlainText);
     QCOMPARE(text, QStringLiteral("\"%1\" is not a valid address.").arg(target));
     QVERIFY(!image.openForReading());
@@ -117,16 +107,17 @@ void HostileTextTest::aboutBoxShowsSettingsAndSystemTextAsText()
     });
     QStringList texts;
     QList<Qt::TextFormat> formats;
-    whenModalShows<TAboutBox>([&](TAboutBox *box) {
+    ModalDriver about(ActiveModal, [&](TAboutBox &box) {
         for (const char *name : {"Label1", "OS"}) {
-            auto *label = box->findChild<QLabel *>(QString::fromLatin1(name));
+            auto *label = box.findChild<QLabel *>(QString::fromLatin1(name));
             formats << label->textFormat();
             texts << label->text();
         }
-        texts << box->findChild<QLabel *>(QStringLiteral("Label4"))->toolTip();
-        box->accept();
+        texts << box.findChild<QLabel *>(QStringLiteral("Label4"))->toolTip();
+        box.accept();
     });
     f.find<QAction>("About1")->trigger();
+    QVERIFY_ANSWERED(about);
     QCOMPARE(texts.size(), 3);
     QCOMPARE(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
     QVERIFY(texts[0].contains(image.markup()));

@@ -22,14 +22,6 @@ private slots:
 
 private:
     static void focusablePage(Fixture &f) { f.engine.view()->setFocusPolicy(Qt::StrongFocus); }
-    static QWidget *focusPage(Fixture &f)
-    {
-        QWidget *page = f.engine.view();
-        page->setFocus(Qt::MouseFocusReason);
-        if (!QTest::qWaitFor([page] { return page->hasFocus(); }, 2000))
-            qWarning("the page did not take the focus");
-        return page;
-    }
 };
 
 void KeyboardAccessTest::addressKeysFocusTheBoxWithItsTextSelected_data()
@@ -54,7 +46,7 @@ void KeyboardAccessTest::addressKeysFocusTheBoxWithItsTextSelected()
     QCOMPARE(field->text(), StartPage);
 
     if (fromThePage) {
-        focusPage(f);
+        QVERIFY(f.focusPage());
     } else {
         box->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(box->hasFocus());
@@ -99,7 +91,7 @@ void KeyboardAccessTest::tabRunsAddressBoxPageThenShownPanels()
     // With the link panel shown, the page leads on to it.
     f.find<QListWidget>("ListBoxLinks")->addItem(QStringLiteral("http://example.org/"));
     f.find<QWidget>("Panellinks")->show();
-    focusPage(f);
+    QVERIFY(f.focusPage());
     QTest::keyClick(page, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), f.find<QWidget>("ListBoxLinks"));
     // And back again.
@@ -135,7 +127,8 @@ void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack()
         f.engine.links = QStringList{QStringLiteral("http://example.org/a")};
     });
     auto *shown = f.find<QWidget>(qPrintable(panel));
-    QWidget *page = focusPage(f);
+    QWidget *page = f.engine.view();
+    QVERIFY(f.focusPage());
 
     // Opened from its menu, the panel is the next stop after the page.
     f.find<QAction>(qPrintable(command))->trigger();
@@ -153,7 +146,7 @@ void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack()
     // Without the focus in it, Esc leaves a shown panel alone.
     f.find<QAction>(qPrintable(command))->trigger();
     QTRY_VERIFY(shown->isVisible());
-    focusPage(f);
+    QVERIFY(f.focusPage());
     QTest::keyClick(page, Qt::Key_Escape);
     QVERIFY(shown->isVisible());
 }

@@ -63,7 +63,7 @@ void LinkListTest::eventSequences()
         {"a script address is never opened", {"ask", "show", "script", "pick 0"}, 2, true, false},
         {"the page beside it is", {"ask", "show", "script", "pick 1"}, 2, true, false,
             QStringLiteral("http://127.0.0.1/page.html")},
-        {"nothing picked opens nothing", {"ask", "show", "answer 1 3"}, 3, true, false},
+        {"nothing picked opens nothing", {"ask", "answer 1 3"}, 3, false, false},
         {"Close hides and keeps the rows", {"ask", "show", "answer 1 3", "hide"}, 3, false, false},
     };
     for (const Case &c : cases) {

@@ -87,6 +87,11 @@ void MainWindowTest::menuTree()
         {"&Go", "", "", "", true, -1},
         {"&Go", "Redo1", "Redo", "", true, -1},
         {"&Go", "Undo1", "Undo", "", true, -1},
+        {"&Go", "", "", "", true, -1},
+        {"&Go", "History1", "History...", "Ctrl+H", true, -1},
+        {"F&avorites", "AddToFavorites1", "Add to Favorites...", "Ctrl+D", true, -1},
+        {"F&avorites", "OrganizeFavorites1", "Organize Favorites...", "", true, -1},
+        {"F&avorites", "", "", "", true, -1},
         {"&Info", "About1", "&About Program...", "", true, -1},
     };
 
@@ -224,11 +229,9 @@ void MainWindowTest::activationResetsCaptionAndHidesPanels()
 
     // Coming back from a message box does not.
     f.window->setWindowTitle(QStringLiteral("changed"));
-    QTimer::singleShot(0, [] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            box->accept();
-    });
+    ModalDriver information(ActiveModal, [](QMessageBox &box) { box.accept(); });
     QMessageBox::information(f.window.get(), QStringLiteral("t"), QStringLiteral("x"));
+    QVERIFY_ANSWERED(information);
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     QTest::qWait(20);
@@ -238,19 +241,17 @@ void MainWindowTest::activationResetsCaptionAndHidesPanels()
 void MainWindowTest::errorLeavingAHandlerShowsTheBoxAndTheProgramGoesOn()
 {
     // The start page's navigation fails inside a posted event.
-    ErrorBoxWatcher watcher;
-    watcher.arm();
+    ModalDriver errors(ActiveModal, PressOk, ModalDriver::Times::Every);
     Fixture f([](Fixture &f) { f.engine.failNavigateWith = QStringLiteral("The address is not valid"); });
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.seen, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
 
-    QCOMPARE(watcher.title, QStringLiteral("Vantreel"));
-    QCOMPARE(watcher.text, QStringLiteral("The address is not valid."));
-    QCOMPARE(watcher.icon, QMessageBox::Critical);
+    QCOMPARE(errors.last().title, QStringLiteral("Vantreel"));
+    QCOMPARE(errors.last().text, QStringLiteral("The address is not valid."));
+    QCOMPARE(errors.last().icon, QMessageBox::Critical);
 
     // The program carries on: the next command runs, and its error shows too.
-    watcher.arm();
     QTest::mouseClick(f.find<QToolButton>("RefreshBtn"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(watcher.seen, 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 2, 5000);
     QCOMPARE(f.engine.navigations.size(), 2);
 
     // A refused address leaves nothing to promote: a link clicked later

@@ -148,11 +148,12 @@ void MisbehavingTest::localFiles()
 {
     QTemporaryDir dir;
     const QStringList names = {QStringLiteral("with space.html"), QStringLiteral("#hash.html"),
-        QStringLiteral("100%.html"), QStringLiteral("why?.html")};
+        QStringLiteral("hash#part.html"), QStringLiteral("100%.html"), QStringLiteral("per%25cent.html"),
+        QStringLiteral("why?.html"), QStringLiteral("grüße 東京.html")};
     for (const QString &name : names) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<title>" + name.toUtf8() + "</title>");
+        file.write("<meta charset='utf-8'><title>" + name.toUtf8() + "</title>");
     }
     QFile(dir.filePath(QStringLiteral("empty.html"))).open(QIODevice::WriteOnly);
     QFile binary(dir.filePath(QStringLiteral("binary.html")));
@@ -169,8 +170,16 @@ void MisbehavingTest::localFiles()
 
     for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
         w->waitForOutcome([&] { w->engine.Navigate(dir.filePath(name)); });
-        if (names.contains(name))
+        if (names.contains(name)) {
             QTRY_COMPARE(w->engine.page()->title(), name);
+            // The address the window shows can be typed back and opens the same file.
+            QTRY_VERIFY(w->addressBox().startsWith(QStringLiteral("file://")));
+            const QString shown = w->addressBox();
+            w->waitForOutcome([&] { w->engine.Navigate(QStringLiteral("about:blank")); });
+            QTRY_COMPARE(w->engine.page()->url(), QUrl(QStringLiteral("about:blank")));
+            w->waitForOutcome([&] { w->engine.Navigate(shown); });
+            QTRY_COMPARE(w->engine.page()->title(), name);
+        }
         expectAliveAndConsistent();
     }
 }
@@ -238,8 +247,7 @@ void MisbehavingTest::redirectLoopAndPageThatNeverLoads()
     QVERIFY(w->server.requests.count(QStringLiteral("/loop")) > 1);
     expectAliveAndConsistent();
 
-    w->urls()->setEditText(w->server.url(QStringLiteral("/never")).toString());
-    QTest::keyClick(w->urls(), Qt::Key_Return);
+    EnterAddress(*w->urls(), w->server.url(QStringLiteral("/never")).toString(), Entry::Pasted);
     QTRY_VERIFY(w->server.requests.contains(QStringLiteral("/never")));
     w->waitForOutcome([&] { w->window->findChild<QAction *>(QStringLiteral("Stop2"))->trigger(); }, 5000);
     expectAliveAndConsistent();

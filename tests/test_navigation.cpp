@@ -33,14 +33,6 @@ private slots:
     void refreshNavigatesAnewLeavingCaptionAndLabels();
 
 private:
-    static void typeAddress(Fixture &f, const QString &text)
-    {
-        QLineEdit *edit = f.find<QComboBox>("URLs")->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit->parentWidget(), Qt::Key_Return); // the box has the focus, not its field
-    }
     // What the engine does after a GoToAddress: report the navigation.
     static void report(Fixture &f, const QString &url) { f.engine.reportAndCommit(url); }
 };
@@ -52,7 +44,7 @@ void NavigationTest::enterNavigatesThenFillsLabelsAndCaption()
     QCOMPARE(f.find<QLabel>("LabelOnline")->text(), QStringLiteral("Working online...")); // activation step
 
     f.connection.state = {true, INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY};
-    typeAddress(f, QStringLiteral("example.org"));
+    f.typeAddress(QStringLiteral("example.org"));
     QCOMPARE(f.engine.navigations.last(), QStringLiteral("example.org"));
     QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("Proxy Internet connection..."));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Vantreel - Page address: example.org"));
@@ -60,7 +52,7 @@ void NavigationTest::enterNavigatesThenFillsLabelsAndCaption()
 
     // A successful query with no bits empties the kind label.
     f.connection.state = {true, 0};
-    typeAddress(f, QStringLiteral("example.net"));
+    f.typeAddress(QStringLiteral("example.net"));
     QCOMPARE(f.find<QLabel>("LabelConn")->text(), QString());
     QCOMPARE(f.find<QLabel>("LabelOnline")->text(), QStringLiteral("Working offline..."));
 }
@@ -69,7 +61,7 @@ void NavigationTest::failedConnectionQueryKeepsKindAndReadsOffline()
 {
     Fixture f;
     f.connection.state = {false, 0};
-    typeAddress(f, QStringLiteral("example.org"));
+    f.typeAddress(QStringLiteral("example.org"));
     QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("LAN Internet connection..."));
     QCOMPARE(f.find<QLabel>("LabelOnline")->text(), QStringLiteral("Working offline..."));
 }
@@ -78,7 +70,7 @@ void NavigationTest::pickingAListEntryNavigates()
 {
     Fixture f;
     for (const char *address : {"http://a.test/", "http://b.test/"}) {
-        typeAddress(f, QString::fromLatin1(address));
+        f.typeAddress(QString::fromLatin1(address));
         report(f, QString::fromLatin1(address));
     }
     auto *urls = f.find<QComboBox>("URLs");
@@ -100,7 +92,7 @@ void NavigationTest::typingAListedAddressIsNoPick()
 {
     Fixture f;
     for (const char *address : {"http://a.test/", "http://b.test/"}) {
-        typeAddress(f, QString::fromLatin1(address));
+        f.typeAddress(QString::fromLatin1(address));
         report(f, QString::fromLatin1(address));
     }
     auto *urls = f.find<QComboBox>("URLs");
@@ -129,18 +121,13 @@ void NavigationTest::addressListPromotion()
 {
     Fixture f;
     auto *urls = f.find<QComboBox>("URLs");
-    const auto items = [urls] {
-        QStringList list;
-        for (int i = 0; i < urls->count(); ++i)
-            list << urls->itemText(i);
-        return list;
-    };
+    const auto items = [urls] { return ItemTexts(*urls); };
     auto *status = f.find<QLabel>("StatusPanel");
 
     report(f, StartPage); // the start page came through GoToAddress
     QCOMPARE(items(), QStringList{StartPage});
 
-    typeAddress(f, QStringLiteral("http://a.test/"));
+    f.typeAddress(QStringLiteral("http://a.test/"));
     report(f, QStringLiteral("http://a.test/"));
     // A link click: recorded and shown, not promoted.
     report(f, QStringLiteral("http://link.test/"));
@@ -158,12 +145,12 @@ void NavigationTest::addressListPromotion()
     QCOMPARE(items(), (QStringList{StartPage, QStringLiteral("http://a.test/")}));
 
     // Letter case does not make a second entry.
-    typeAddress(f, QStringLiteral("HTTP://A.TEST/"));
+    f.typeAddress(QStringLiteral("HTTP://A.TEST/"));
     report(f, QStringLiteral("HTTP://A.TEST/"));
     QCOMPARE(items(), (QStringList{QStringLiteral("http://a.test/"), StartPage}));
 
     // A promotion left pending by a GoToAddress goes to whatever is reported next.
-    typeAddress(f, QStringLiteral("http://typed.test/"));
+    f.typeAddress(QStringLiteral("http://typed.test/"));
     report(f, QStringLiteral("http://other.test/"));
     QCOMPARE(items().first(), QStringLiteral("http://other.test/"));
     QVERIFY(!f.window->promoteAddress());
@@ -227,19 +214,17 @@ void NavigationTest::altLeftWithNothingBeforeDoesNothing()
 namespace {
 
 // Picks `file` in the open dialog, or cancels it when `file` is empty.
-void answerOpenDialog(TMainForm *window, const QString &file)
+auto answerOpenDialog(const QString &file)
 {
-    QTimer::singleShot(0, window, [window, file] {
-        auto *dialog = window->findChild<QFileDialog *>(QStringLiteral("OpenDialogHTML"));
-        QVERIFY(dialog && dialog->isVisible());
-        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Html Files (*.htm *.html)"));
+    return [file](QFileDialog &dialog) {
+        QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Html Files (*.htm *.html)"));
         if (file.isEmpty()) {
-            dialog->reject();
+            dialog.reject();
         } else {
-            dialog->selectFile(file);
-            static_cast<QDialog *>(dialog)->accept();
+            dialog.selectFile(file);
+            static_cast<QDialog &>(dialog).accept();
         }
-    });
+    };
 }
 
 } // namespace
@@ -257,8 +242,9 @@ void NavigationTest::openingALocalFileLeavesConnectionLabel()
     report(f, StartPage);
     f.find<QComboBox>("URLs")->setCurrentText(QStringLiteral("typed.test"));
     f.connection.state = {true, INTERNET_CONNECTION_MODEM};
-    answerOpenDialog(f.window.get(), file);
+    ModalDriver open(QStringLiteral("OpenDialogHTML"), answerOpenDialog(file));
     f.find<QAction>("OpenWebPagefromHDD1")->trigger();
+    QVERIFY_ANSWERED(open);
 
     QCOMPARE(f.engine.navigations.last(), file);
     QVERIFY(!f.window->promoteAddress());
@@ -271,8 +257,9 @@ void NavigationTest::cancelledOpenDialogStillRewritesCaption()
     Fixture f;
     f.find<QComboBox>("URLs")->setCurrentText(QStringLiteral("kept.test"));
     const qsizetype before = f.engine.navigations.size();
-    answerOpenDialog(f.window.get(), QString());
+    ModalDriver open(QStringLiteral("OpenDialogHTML"), answerOpenDialog(QString()));
     f.find<QAction>("OpenWebPagefromHDD1")->trigger();
+    QVERIFY_ANSWERED(open);
     QCOMPARE(f.engine.navigations.size(), before);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Vantreel - Page address: kept.test"));
 }

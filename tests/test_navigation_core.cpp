@@ -1,5 +1,6 @@
 #include "TestUtil.h"
 
+#include "common/DisplayText.h"
 #include "mainwindow/NavigationCore.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ void apply(NavigationCore &core, const QString &event)
         core.boxEdited(address);
     else if (verb == QLatin1String("leave"))
         core.boxEditEnded();
+    else if (verb == QLatin1String("escape"))
+        core.boxEditCancelled();
     else if (verb == QLatin1String("back"))
         core.personNavigates(core.history().backTarget().value());
     else if (verb == QLatin1String("forward"))
@@ -94,6 +97,8 @@ TEST(NavigationCore, EventSequences)
         {"a typed mailto: goes to another program, the page stays", visit("A") + QStringList{"go mailto:x@y", "show",
             "other", "report L", "commit L"},
             {"A", "L"}, 1, {"A"}, "L", Prefix + "L", "L"},
+        {"Esc while typing puts the page's address back", visit("A") + QStringList{"edit typed", "escape"}, {"A"}, 0,
+            {"A"}, "A", Prefix + "A", "A"},
         {"a refused address leaves no promotion pending", visit("A") + QStringList{"go bad", "fail", "report L",
             "commit L"},
             {"A", "L"}, 1, {"A"}, "L", Prefix + "L", "L"},
@@ -140,6 +145,20 @@ TEST(NavigationCore, EnterOrLeavingTheBoxIsNoPickUntilTheEventLoopTurns)
     core.editEndedByKey();
     core.keyTyped();
     EXPECT_TRUE(core.isRealPick());
+}
+
+TEST(NavigationCore, TheBoxHoldsALongAddressWhole)
+{
+    // What Enter and Refresh load again is what the box holds: a long search
+    // address must not come back cut.
+    const QString address = QStringLiteral("http://127.0.0.1/search?q=") + QString(5000, QLatin1Char('a'));
+    NavigationCore core;
+    for (const QString &event : visit(address))
+        apply(core, event);
+    EXPECT_EQ(core.boxText(), address);
+    EXPECT_EQ(core.history().visited(), QStringList{address});
+    // Only what is drawn of it is cut.
+    EXPECT_EQ(core.statusText().size(), DisplayText::MaxLength);
 }
 
 } // namespace

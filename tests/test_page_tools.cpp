@@ -29,20 +29,12 @@ private slots:
     void zoomPanelSetsZoomAtEachKeystroke();
     void refusedZoomShowsErrorAndPanelStays();
     void linkListShowsActivePageLinksAndOpensOne();
-
-private:
-    static void focusPage(Fixture &f)
-    {
-        f.engine.view()->setFocusPolicy(Qt::StrongFocus);
-        f.engine.view()->setFocus();
-        QTRY_VERIFY(f.engine.view()->hasFocus());
-    }
 };
 
 void PageToolsTest::editCommandsGoToThePage()
 {
     Fixture f;
-    focusPage(f);
+    QVERIFY(f.focusPage());
     const std::pair<const char *, EngineCommand> items[] = {
         {"Cut1", EngineCommand::Cut},
         {"Copy1", EngineCommand::Copy},
@@ -95,43 +87,39 @@ void PageToolsTest::editKeysInTheAddressBoxEditTheAddress()
 void PageToolsTest::refusedEditCommandIsSilent()
 {
     Fixture f;
-    focusPage(f);
+    QVERIFY(f.focusPage());
     f.engine.failExecWith = QStringLiteral("refused");
-    ErrorBoxWatcher watcher;
-    watcher.arm();
+    ModalDriver errors(ActiveModal, PressOk, ModalDriver::Times::Every);
     f.find<QAction>("Paste1")->trigger();
     QTest::qWait(50);
-    QCOMPARE(watcher.seen, 0);
+    QCOMPARE(errors.count(), 0);
     QCOMPARE(f.engine.execs.size(), std::size_t(1));
 }
 
 void PageToolsTest::printCommandsAndTheirRefusal()
 {
     Fixture f;
-    ErrorBoxWatcher watcher;
+    ModalDriver errors(ActiveModal, PressOk, ModalDriver::Times::Every);
     // Without a page, every printing command says so rather than do nothing.
     for (const char *item : {"PrintPage", "Print1", "PrinPrei1"}) {
-        watcher.arm();
-        const int before = watcher.seen;
+        const int before = errors.count();
         f.find<QAction>(item)->trigger();
-        QTRY_COMPARE(watcher.seen, before + 1);
-        QCOMPARE(watcher.text, QStringLiteral("There is no page to print."));
+        QTRY_COMPARE(errors.count(), before + 1);
+        QCOMPARE(errors.last().text, QStringLiteral("There is no page to print."));
     }
     QCOMPARE(f.engine.prints, 0);
 
     // A refusal reaches the error box with its text: here, no printer at all
     // (the test machine has none), when printing without the dialog.
     f.engine.documentLoaded = true;
-    watcher.arm();
     f.find<QAction>("Print1")->trigger();
-    QTRY_COMPARE(watcher.seen, 4);
-    QCOMPARE(watcher.text, QStringLiteral("No printer is installed, so the page cannot be printed."));
+    QTRY_COMPARE(errors.count(), 4);
+    QCOMPARE(errors.last().text, QStringLiteral("No printer is installed, so the page cannot be printed."));
 
     // So does a print that fails after the command returned.
-    watcher.arm();
     emit f.engine.commandFailed(QStringLiteral("The page could not be printed"));
-    QTRY_COMPARE(watcher.seen, 5);
-    QCOMPARE(watcher.text, QStringLiteral("The page could not be printed."));
+    QTRY_COMPARE(errors.count(), 5);
+    QCOMPARE(errors.last().text, QStringLiteral("The page could not be printed."));
 }
 
 void PageToolsTest::pagePropertiesSpeaksThenAsksOnlyWhenEnabled()
@@ -168,11 +156,10 @@ void PageToolsTest::failingVoiceStopsTheCommandBeforeTheEngine()
     f.voice.failWith = QStringLiteral("The voice cannot play: no sound output is available");
     const char *commands[] = {"PageProperties1", "ViewPagesourcecode1", "AlllinksonPage1"};
     for (const char *item : commands) {
-        ErrorBoxWatcher watcher;
-        watcher.arm();
+        ModalDriver errors(ActiveModal, PressOk, ModalDriver::Times::Every);
         f.find<QAction>(item)->trigger();
-        QTRY_COMPARE(watcher.seen, 1);
-        QCOMPARE(watcher.text, QStringLiteral("The voice cannot play: no sound output is available."));
+        QTRY_COMPARE(errors.count(), 1);
+        QCOMPARE(errors.last().text, QStringLiteral("The voice cannot play: no sound output is available."));
     }
     QTest::qWait(50);
     QVERIFY(!f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog")));
@@ -245,11 +232,10 @@ void PageToolsTest::refusedZoomShowsErrorAndPanelStays()
     Fixture f;
     f.engine.zoomError = QStringLiteral("The page has no body to zoom");
     f.find<QAction>("N1001")->trigger();
-    ErrorBoxWatcher watcher;
-    watcher.arm();
+    ModalDriver errors(ActiveModal, PressOk, ModalDriver::Times::Every);
     f.find<QComboBox>("ZoomPage")->setEditText(QStringLiteral("2"));
-    QTRY_COMPARE(watcher.seen, 1);
-    QCOMPARE(watcher.text, QStringLiteral("The page has no body to zoom."));
+    QTRY_COMPARE(errors.count(), 1);
+    QCOMPARE(errors.last().text, QStringLiteral("The page has no body to zoom."));
     QVERIFY(f.find<QWidget>("ZoomPanel")->isVisible());
 }
 
@@ -259,12 +245,7 @@ void PageToolsTest::linkListShowsActivePageLinksAndOpensOne()
     f.engine.reportAndCommit(StartPage);
     auto *list = f.find<QListWidget>("ListBoxLinks");
     auto *panel = f.find<QWidget>("Panellinks");
-    const auto listed = [list] {
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->item(i)->text();
-        return items;
-    };
+    const auto listed = [list] { return ItemTexts(*list); };
 
     f.engine.links = {QStringLiteral("http://one.test/"), QStringLiteral("http://two.test/")};
     f.find<QAction>("AlllinksonPage1")->trigger();

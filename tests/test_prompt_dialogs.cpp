@@ -1,4 +1,4 @@
-#include "DialogDriver.h"
+#include "ModalDriver.h"
 #include "TestApplication.h"
 
 #include "common/DisplayText.h"
@@ -50,7 +50,7 @@ void PromptDialogsTest::cleanup()
 
 void PromptDialogsTest::signInGivesWhatWasTyped()
 {
-    auto shown = WhenDialogShows(QStringLiteral("signInDialog"), [](QDialog &dialog) {
+    ModalDriver shown(QStringLiteral("signInDialog"), [](QDialog &dialog) {
         auto *user = dialog.findChild<QLineEdit *>(QStringLiteral("user"));
         auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("password"));
         // The name given in the address is there already; the password is not.
@@ -62,7 +62,7 @@ void PromptDialogsTest::signInGivesWhatWasTyped()
     });
     const auto answer = prompts.askSignIn(
         window.get(), {SignInTarget::Server, site, QStringLiteral("Staff"), {}, QStringLiteral("ann")});
-    QCOMPARE(*shown, 1);
+    QVERIFY_ANSWERED(shown);
     QVERIFY(answer);
     QCOMPARE(answer->user, QStringLiteral("ann"));
     QCOMPARE(answer->password, QStringLiteral("pa55 word"));
@@ -71,7 +71,7 @@ void PromptDialogsTest::signInGivesWhatWasTyped()
 void PromptDialogsTest::signInCancelGivesNothing()
 {
     for (const char *how : {"cancel", "escape"}) {
-        auto shown = WhenDialogShows(QStringLiteral("signInDialog"), [how](QDialog &dialog) {
+        ModalDriver shown(QStringLiteral("signInDialog"), [how](QDialog &dialog) {
             QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("user")), QStringLiteral("ann"));
             QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("password")), QStringLiteral("pw"));
             if (qstrcmp(how, "cancel") == 0)
@@ -80,7 +80,7 @@ void PromptDialogsTest::signInCancelGivesNothing()
                 QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
         });
         QVERIFY2(!prompts.askSignIn(window.get(), {SignInTarget::Server, site, QStringLiteral("Staff")}), how);
-        QCOMPARE(*shown, 1);
+        QVERIFY_ANSWERED(shown);
     }
 }
 
@@ -167,7 +167,7 @@ void PromptDialogsTest::questionsGiveTheirAnswers()
     QFETCH(QString, answer);
 
     QString shownText;
-    auto shown = WhenDialogShows(dialog, [&](QDialog &d) {
+    ModalDriver shown(dialog, [&](QDialog &d) {
         for (QLabel *label : d.findChildren<QLabel *>()) {
             QCOMPARE(label->textFormat(), Qt::PlainText);
             shownText += label->text() + QLatin1Char('\n');
@@ -178,7 +178,7 @@ void PromptDialogsTest::questionsGiveTheirAnswers()
         d.findChild<QPushButton *>(button)->click();
     });
     QCOMPARE(Ask(prompts, window.get(), question), answer);
-    QCOMPARE(*shown, 1);
+    QVERIFY_ANSWERED(shown);
     QVERIFY2(shownText.contains(text), qPrintable(shownText));
 }
 
@@ -204,7 +204,7 @@ void PromptDialogsTest::keysGiveTheSafeAnswer()
     QFETCH(QString, focus);
     QFETCH(int, key);
 
-    auto shown = WhenDialogShows(dialog, [&](QDialog &d) {
+    ModalDriver shown(dialog, [&](QDialog &d) {
         QWidget *target = d.focusWidget() ? d.focusWidget() : &d;
         if (!focus.isEmpty()) {
             target = d.findChild<QPushButton *>(focus);
@@ -213,7 +213,7 @@ void PromptDialogsTest::keysGiveTheSafeAnswer()
         QTest::keyClick(target, Qt::Key(key));
     });
     QCOMPARE(Ask(prompts, window.get(), question), QStringLiteral("safe"));
-    QCOMPARE(*shown, 1);
+    QVERIFY_ANSWERED(shown);
 }
 
 void PromptDialogsTest::hugeAddressStaysInsideTheScreen()
@@ -242,18 +242,18 @@ void PromptDialogsTest::closingTheWindowDuringAQuestionGivesTheSafeAnswer()
     for (const auto &q : Questions) {
         auto *closing = new QWidget;
         closing->show();
-        auto shown = WhenDialogShows(QString::fromLatin1(q.dialog), [closing](QDialog &) { delete closing; });
+        ModalDriver shown(QString::fromLatin1(q.dialog), [closing](QDialog &) { delete closing; });
         QCOMPARE(Ask(prompts, closing, q.question), QStringLiteral("safe"));
-        QCOMPARE(*shown, 1);
+        QVERIFY_ANSWERED(shown);
     }
     auto *closing = new QWidget;
     closing->show();
-    auto shown = WhenDialogShows(QStringLiteral("signInDialog"), [closing](QDialog &d) {
+    ModalDriver shown(QStringLiteral("signInDialog"), [closing](QDialog &d) {
         QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("user")), QStringLiteral("ann"));
         delete closing;
     });
     QVERIFY(!prompts.askSignIn(closing, {SignInTarget::Server, site, QString()}));
-    QCOMPARE(*shown, 1);
+    QVERIFY_ANSWERED(shown);
 }
 
 VANTREEL_TEST_MAIN(PromptDialogsTest)

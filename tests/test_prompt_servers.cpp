@@ -1,6 +1,6 @@
-#include "DialogDriver.h"
 #include "FakePrompts.h"
 #include "LoopbackServer.h"
+#include "ModalDriver.h"
 #include "TestApplication.h"
 #include "TlsLoopbackServer.h"
 
@@ -112,7 +112,7 @@ void PromptServersTest::signInPageAsksOnceAndGetsTheTypedCredentials()
             questions.signIn(url, authenticator, {});
         });
     QString shownRealm;
-    auto shown = WhenDialogShows(QStringLiteral("signInDialog"), [&](QDialog &dialog) {
+    ModalDriver shown(QStringLiteral("signInDialog"), [&](QDialog &dialog) {
         shownRealm = dialog.findChild<QLabel *>(QStringLiteral("realm"))->text();
         QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("user")), QStringLiteral("ann"));
         // Typed keys are ASCII only in Qt Test; the rest as pasted.
@@ -123,7 +123,7 @@ void PromptServersTest::signInPageAsksOnceAndGetsTheTypedCredentials()
     });
 
     QVERIFY(load(server.url(QStringLiteral("/staff"))));
-    QCOMPARE(*shown, 1);
+    QVERIFY_ANSWERED(shown);
     QCOMPARE(asked, 1);
     QVERIFY2(shownRealm.contains(QStringLiteral("Staff area")), qPrintable(shownRealm));
     QCOMPARE(server.requests.count(QStringLiteral("/staff")), 2);
@@ -149,10 +149,10 @@ void PromptServersTest::cancelledSignInShowsTheServersRefusal()
                 return;
             questions.signIn(url, authenticator, {});
         });
-    auto shown = ClickWhenShown(QStringLiteral("signInDialog"), QStringLiteral("cancel"));
+    ModalDriver shown(QStringLiteral("signInDialog"), ClickButton(QStringLiteral("cancel")));
 
     load(server.url(QStringLiteral("/staff")));
-    QCOMPARE(*shown, 1);
+    QVERIFY_ANSWERED(shown);
     QCOMPARE(asked, 1);
     QVERIFY(server.requests.count(QStringLiteral("/staff")) <= 2);
     QVERIFY(!server.authorizations.contains("Basic " + QByteArray(":").toBase64()));

@@ -51,8 +51,7 @@ void SoakTest::thousandsOfNavigations()
         const qsizetype loadsBefore = w.loads.size();
         switch (step->kind) {
         case SoakPlan::Step::Type:
-            w.urls()->setEditText(step->address);
-            QTest::keyClick(w.urls(), Qt::Key_Return);
+            EnterAddress(*w.urls(), step->address, Entry::Pasted);
             break;
         case SoakPlan::Step::Click:
             w.engine.page()->runJavaScript(SoakPlan::clickScript(*step));

@@ -25,18 +25,6 @@ private slots:
     void launchBarStartsProgramsAndOpensMail();
     void webMailButtonsNavigateThroughGoToAddress();
     void webMailButtonWithEmptyHintDoesNothing();
-
-private:
-    // Runs `inspect` on the About box once it is on screen.
-    static void whenAboutBoxShows(std::function<void(TAboutBox *)> inspect)
-    {
-        QTimer::singleShot(20, [inspect] {
-            auto *box = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return whenAboutBoxShows(inspect);
-            inspect(box);
-        });
-    }
 };
 
 void SystemAndLaunchersTest::ipPanelShowsAddressesOfTheLastActivation()
@@ -58,8 +46,9 @@ void SystemAndLaunchersTest::ipPanelShowsAddressesOfTheLastActivation()
 
     // Nothing found: the memo empties.
     f.system.addresses.clear();
-    whenAboutBoxShows([](TAboutBox *box) { box->accept(); });
+    ModalDriver about(ActiveModal, [](TAboutBox &box) { box.accept(); });
     f.find<QAction>("About1")->trigger();
+    QVERIFY_ANSWERED(about);
     QTRY_COMPARE(memo->toPlainText(), QString());
 }
 
@@ -82,25 +71,26 @@ void SystemAndLaunchersTest::aboutBoxShowsItsDetailsAndClosesByKey()
 
     QStringList seen;
     int result = -1;
-    whenAboutBoxShows([&](TAboutBox *box) {
+    ModalDriver about(ActiveModal, [&](TAboutBox &box) {
         const auto text
-            = [box](const char *name) { return box->findChild<QLabel *>(QString::fromLatin1(name))->text(); };
-        seen << box->windowTitle() << text("Label1") << text("Label2") << text("Label5") << text("OS")
-             << box->findChild<QLabel *>(QStringLiteral("Label4"))->toolTip();
+            = [&box](const char *name) { return box.findChild<QLabel *>(QString::fromLatin1(name))->text(); };
+        seen << box.windowTitle() << text("Label1") << text("Label2") << text("Label5") << text("OS")
+             << box.findChild<QLabel *>(QStringLiteral("Label4"))->toolTip();
         QVERIFY(text("Label4").contains(QStringLiteral("ada.maker@example.org")));
         // Under the OS line, the engine as it names itself.
         QVERIFY(QRegularExpression(QStringLiteral("^Web engine: Qt WebEngine [0-9.]+ \\(Chromium [0-9.]+\\)$"))
                     .match(text("Engine"))
                     .hasMatch());
-        QVERIFY(!(box->windowFlags() & Qt::WindowCloseButtonHint));
-        QVERIFY(!(box->windowFlags() & Qt::WindowSystemMenuHint));
-        QVERIFY(box->findChild<QPushButton *>(QStringLiteral("OKButton"))->isDefault());
-        QVERIFY(!box->findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
-        QVERIFY(!box->findChild<QLabel *>(QStringLiteral("Image2"))->pixmap().isNull());
-        connect(box, &QDialog::finished, [&result](int r) { result = r; });
-        QTest::keyClick(box, Qt::Key(key));
+        QVERIFY(!(box.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(box.windowFlags() & Qt::WindowSystemMenuHint));
+        QVERIFY(box.findChild<QPushButton *>(QStringLiteral("OKButton"))->isDefault());
+        QVERIFY(!box.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
+        QVERIFY(!box.findChild<QLabel *>(QStringLiteral("Image2"))->pixmap().isNull());
+        connect(&box, &QDialog::finished, [&result](int r) { result = r; });
+        QTest::keyClick(&box, Qt::Key(key));
     });
     f.find<QAction>("About1")->trigger();
+    QVERIFY_ANSWERED(about);
 
     QCOMPARE(seen,
         (QStringList{QStringLiteral("Information"), QStringLiteral("Program maker:  Ada Maker"),
@@ -122,11 +112,12 @@ void SystemAndLaunchersTest::mailLinkOpensMailToTheMakerAndClosesTheBox()
 {
     Fixture f;
     bool closed = false;
-    whenAboutBoxShows([&closed](TAboutBox *box) {
-        connect(box, &QDialog::finished, [&closed] { closed = true; });
-        emit box->findChild<QLabel *>(QStringLiteral("Label4"))->linkActivated(QStringLiteral("#mail"));
+    ModalDriver about(ActiveModal, [&closed](TAboutBox &box) {
+        connect(&box, &QDialog::finished, [&closed] { closed = true; });
+        emit box.findChild<QLabel *>(QStringLiteral("Label4"))->linkActivated(QStringLiteral("#mail"));
     });
     f.find<QAction>("About1")->trigger();
+    QVERIFY_ANSWERED(about);
     QVERIFY(closed);
     QCOMPARE(f.voice.phrases,
         (QStringList{QStringLiteral("Information about program."), QStringLiteral("Create mail to program maker!")}));
@@ -137,10 +128,9 @@ void SystemAndLaunchersTest::failingVoiceKeepsTheAboutBoxShut()
 {
     Fixture f;
     f.voice.failWith = QStringLiteral("The voice cannot play");
-    ErrorBoxWatcher watcher;
-    watcher.arm();
+    ModalDriver errors(ActiveModal, PressOk, ModalDriver::Times::Every);
     f.find<QAction>("About1")->trigger();
-    QCOMPARE(watcher.seen, 1);
+    QCOMPARE(errors.count(), 1);
     QVERIFY(f.window->findChildren<TAboutBox *>().isEmpty());
 }
 

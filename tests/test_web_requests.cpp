@@ -3,8 +3,10 @@
 #include "FakeSystem.h"
 #include "FakeVoice.h"
 #include "LoopbackServer.h"
+#include "ModalDriver.h"
 #include "TestApplication.h"
 #include "TlsLoopbackServer.h"
+#include "WindowUtil.h"
 
 #include "app/BrowserWindows.h"
 #include "engine/EngineProfile.h"
@@ -211,8 +213,7 @@ void WebRequestsTest::passwordInTheAddressIsUsedButNeverShown()
     auto *urls = window->findChild<QComboBox *>(QStringLiteral("URLs"));
     QStringList shown{window->windowTitle(), box(window), window->findChild<QLabel *>(QStringLiteral("StatusPanel"))->text()};
     shown += window->history().visited();
-    for (int i = 0; i < urls->count(); ++i)
-        shown << urls->itemText(i);
+    shown += ItemTexts(*urls);
     for (const QString &text : shown)
         QVERIFY2(!text.contains(QStringLiteral("secret")), qPrintable(text));
 }
@@ -300,15 +301,12 @@ void WebRequestsTest::pagePrintOpensThePrintDialog()
 {
     TMainForm *window = open(QStringLiteral("/b"));
     QString seen;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            seen = modal->objectName();
-            static_cast<QDialog *>(modal)->reject();
-        }
+    ModalDriver answer(ActiveModal, [&](QDialog &modal) {
+        seen = modal.objectName();
+        modal.reject();
     });
-    answer.start(20);
     evaluate(window, QStringLiteral("setTimeout(() => window.print(), 0)"));
+    QVERIFY_ANSWERED(answer);
     QTRY_COMPARE_WITH_TIMEOUT(seen, QStringLiteral("printDialog"), 10000);
 }
 
@@ -351,22 +349,16 @@ void WebRequestsTest::alertLoopCanBeSilencedAndTheWindowClosed()
     TMainForm *window = open(QStringLiteral("/nag"));
     // The page waits inside its dialog, and so does whatever waits on the
     // page: the person's answers come from the event loop.
-    int shown = 0;
     QString message;
     std::function<void(QDialog *)> answer;
-    QTimer person;
-    const QPointer<TMainForm> watched = window;
-    connect(&person, &QTimer::timeout, this, [&] {
-        auto *dialog = watched ? watched->findChild<QDialog *>(QStringLiteral("pageDialog")) : nullptr;
-        if (dialog && dialog->isVisible() && dialog->property("seen").isNull()) {
-            dialog->setProperty("seen", true);
-            ++shown;
-            auto *label = dialog->findChild<QLabel *>(QStringLiteral("message"));
+    ModalDriver person(
+        QStringLiteral("pageDialog"),
+        [&](QDialog &dialog) {
+            auto *label = dialog.findChild<QLabel *>(QStringLiteral("message"));
             message = label->textFormat() == Qt::PlainText ? label->text() : QString();
-            answer(dialog);
-        }
-    });
-    person.start(20);
+            answer(&dialog);
+        },
+        ModalDriver::Times::Every);
 
     // "Do not let this page show more dialogs" ends the loop.
     answer = [](QDialog *dialog) {
@@ -375,7 +367,7 @@ void WebRequestsTest::alertLoopCanBeSilencedAndTheWindowClosed()
     };
     engineOf(window).page()->runJavaScript(QStringLiteral("nag()"));
     QVERIFY(waitForTitle(window, QStringLiteral("done")));
-    QCOMPARE(shown, 1);
+    QCOMPARE(person.count(), 1);
     QCOMPARE(message, QStringLiteral("<b>again</b> 0"));
 
     // Navigated, the page may ask again; the close box still closes the window.
@@ -385,7 +377,7 @@ void WebRequestsTest::alertLoopCanBeSilencedAndTheWindowClosed()
     answer = [closing](QDialog *) { QTimer::singleShot(0, closing, &QWidget::close); };
     engineOf(window).page()->runJavaScript(QStringLiteral("nag()"));
     QTRY_VERIFY_WITH_TIMEOUT(!closing, 15000);
-    QCOMPARE(shown, 2);
+    QCOMPARE(person.count(), 2);
 }
 
 void WebRequestsTest::typedEngineCrashShowsCrashPageAndBrowsingGoesOn()

@@ -1,0 +1,41 @@
+#include "TestUtil.h"
+
+#include "mainwindow/WindowPlace.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char *name;
+    QRect window;
+    QRect available;
+    QRect placed;
+};
+
+TEST(WindowPlace, FitsTheWindowToTheScreen)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const std::vector<Case> cases = {
+        {"inside stays as it is", {100, 100, 667, 512}, screen, {100, 100, 667, 512}},
+        {"too far right comes back", {1000, 100, 667, 512}, screen, {613, 100, 667, 512}},
+        {"too low comes back", {100, 800, 667, 512}, screen, {100, 512, 667, 512}},
+        {"above and left of the screen comes in", {-300, -50, 667, 512}, screen, {0, 0, 667, 512}},
+        // The design's size at a scale factor of 2 on a 1280x1024 screen: a
+        // logical screen of 640x512 with a panel of 24 at the top.
+        {"larger than the screen shrinks to it", {0, 0, 667, 540}, {0, 24, 640, 488}, {0, 24, 640, 488}},
+        {"a second screen's area", {1500, 100, 667, 512}, {1280, 0, 1920, 1080}, {1500, 100, 667, 512}},
+        {"no screen known leaves it", {10, 10, 667, 512}, {}, {10, 10, 667, 512}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = FitToScreen(c.window, c.available);
+        EXPECT_EQ(placed, c.placed) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        if (c.available.isValid())
+            EXPECT_TRUE(c.available.contains(placed));
+    }
+}
+
+} // namespace
