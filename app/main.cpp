@@ -15,6 +15,7 @@
 #include "reading/ReadAloud.h"
 #include "reading/ReaderView.h"
 #include "engine/EngineProfile.h"
+#include "session/SessionKeeper.h"
 #include "speech/EspeakVoice.h"
 #include "sysinfo/ConnectionQuery.h"
 #include "sysinfo/SystemInfo.h"
@@ -107,15 +108,27 @@ int main(int argc, char **argv)
     if (instance)
         QObject::connect(&*instance, &SingleInstance::addressesReceived, &windows, &BrowserWindows::handOver);
 
+    // The open windows are kept on disk while the program runs; after a run
+    // that did not end cleanly the person is offered its windows back, before
+    // any window opens. A private run keeps nothing.
+    std::optional<SessionKeeper> session;
+    if (!request.privateBrowsing)
+        session.emplace(windows, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const int restored = session ? session->offerRestore(&SessionKeeper::AskWithMessageBox) : 0;
+
     // The first address replaces the start page; each further one opens in
-    // a window of its own.
-    windows.openWindow(request.addresses.value(0));
-    windows.openAddresses(request.addresses.mid(1));
-    // Damaged profile files set aside at start: said once, beside the first
-    // window, without holding up the pages.
+    // a window of its own. Restored windows stand in for the start page.
+    if (restored == 0 || !request.addresses.isEmpty()) {
+        windows.openWindow(request.addresses.value(0));
+        windows.openAddresses(request.addresses.mid(1));
+    }
+    // Damaged files set aside at start: said once, beside the first window,
+    // without holding up the pages.
     QStringList notices = profile.setAsideNotices();
     if (const QString message = store.startMessage(); !message.isEmpty())
         notices << message;
+    if (session && !session->setAsideNotice().isEmpty())
+        notices << session->setAsideNotice();
     QTimer::singleShot(1000, &store, &BrowserStore::prepareSuggestions);
     if (!notices.isEmpty()) {
         auto *box = new QMessageBox(QMessageBox::Information, QString::fromLatin1(ProgramName),

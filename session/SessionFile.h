@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The session file: which windows were open and the address each showed,
+// and whether the run that wrote it ended cleanly. JSON, with a format name
+// and a version:
+//   {"format": "vantreel-session", "version": 1, "clean": false,
+//    "windows": [{"address": "https://example.org/"}]}
+// Reading is pure and bounded: a file too large, not JSON, of another format
+// or of a newer version is refused as a whole; a window whose address is too
+// long or not a web, FTP or local-file address is left out, as is every
+// window past the hundredth.
+struct Session {
+    // One address per window, in the order the windows opened.
+    QStringList addresses;
+    bool clean = false;
+
+    bool operator==(const Session &) const = default;
+};
+
+namespace SessionLimits {
+inline constexpr qsizetype MaxFileSize = 8 * 1024 * 1024;
+inline constexpr qsizetype MaxWindows = 100;
+inline constexpr qsizetype MaxAddressLength = 64 * 1024;
+} // namespace SessionLimits
+
+// Whether address may be reopened from the file: a valid URL within the
+// length cap, its scheme http, https, ftp or file (the first three with a host).
+bool RestorableAddress(const QString &address);
+
+// nullopt when the bytes are no session file this program can read.
+std::optional<Session> ParseSession(const QByteArray &bytes);
+// Windows past the cap and addresses ParseSession would leave out are
+// not written.
+QByteArray SerialiseSession(const Session &session);
+
+// The question asked at start after a run that did not end cleanly.
+QString RestoreQuestionText(qsizetype windowCount);

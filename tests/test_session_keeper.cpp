@@ -1,0 +1,218 @@
+#include "FakeConnection.h"
+#include "FakeSystem.h"
+#include "FakeVoice.h"
+#include "LoopbackServer.h"
+#include "TestApplication.h"
+
+#include "app/BrowserWindows.h"
+#include "engine/EngineProfile.h"
+#include "engine/HtmlEngine.h"
+#include "mainwindow/Main.h"
+#include "session/SessionKeeper.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The session file kept beside real windows on pages from a loopback server:
+// written soon after each change, marked clean only at a clean exit, and
+// offered back at the next start after a run that ended otherwise.
+class SessionKeeperTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void windowsAndTheirPagesReachTheFileWithinTwoSeconds();
+    void onlyAnExitWithNoWindowLeftMarksTheFileClean();
+    void startAfterAnUncleanEndOffersTheWindowsOnce();
+    void startAfterACleanEndOffersNothing();
+    void damagedFileIsSetAsideAndTheRunGoesOn();
+
+private:
+    // The windows and keeper of one run of the program, in the same folder.
+    void startRun();
+    void endRunAbruptly();
+    QString url(const QString &path) const { return server->url(path).toString(); }
+    std::optional<Session> fileNow() const
+    {
+        QFile file(keeper->filePath());
+        return file.open(QIODevice::ReadOnly) ? ParseSession(file.readAll()) : std::nullopt;
+    }
+    TMainForm *open(const QString &path);
+
+    QTemporaryDir folder;
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<EngineProfile> profile;
+    FakeVoice voice;
+    FakeConnection connection;
+    FakeSystem system;
+    FakeLauncher launcher;
+    std::unique_ptr<BrowserWindows> windows;
+    std::unique_ptr<SessionKeeper> keeper;
+};
+
+void SessionKeeperTest::init()
+{
+    QVERIFY(folder.isValid());
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("session.json")));
+    server = std::make_unique<LoopbackServer>();
+    server->page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
+    server->page(QStringLiteral("/c"), "<html><head><title>c</title></head><body>page c</body></html>");
+    profile = std::make_unique<EngineProfile>(EngineProfile::Kind::Private);
+    startRun();
+}
+
+void SessionKeeperTest::startRun()
+{
+    windows
+        = std::make_unique<BrowserWindows>(*profile, MainServices{voice, connection, system, launcher}, MainSettings{});
+    keeper = std::make_unique<SessionKeeper>(*windows, folder.path());
+}
+
+// As a crash would leave it: no aboutToQuit, the file as last written.
+void SessionKeeperTest::endRunAbruptly()
+{
+    keeper.reset();
+    windows.reset();
+}
+
+void SessionKeeperTest::cleanup()
+{
+    endRunAbruptly();
+    profile.reset();
+    server.reset();
+}
+
+TMainForm *SessionKeeperTest::open(const QString &path)
+{
+    TMainForm *window = windows->openWindow(url(path));
+    if (!QTest::qWaitForWindowExposed(window)
+        || !WaitUntil([&] { return window->engine().title() == path.mid(1); }, 15000))
+        qWarning("%s did not load", qPrintable(path));
+    return window;
+}
+
+void SessionKeeperTest::windowsAndTheirPagesReachTheFileWithinTwoSeconds()
+{
+    TMainForm *first = open(QStringLiteral("/b"));
+    open(QStringLiteral("/c"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileNow(), (Session{{url("/b"), url("/c")}, false}), 2000);
+
+    // A page change in a window, timed from the page's commit to the file.
+    QElapsedTimer sinceCommit;
+    connect(&first->engine(), &HtmlEngine::NavigateComplete2, this, [&] { sinceCommit.start(); });
+    first->engine().Navigate(url("/c"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileNow(), (Session{{url("/c"), url("/c")}, false}), 5000);
+    QVERIFY(sinceCommit.isValid());
+    qInfo("page commit to session file on disk: %lld ms", sinceCommit.elapsed());
+    QVERIFY(sinceCommit.elapsed() < 2000);
+
+    // A closed window leaves the file.
+    first->close();
+    QTRY_COMPARE_WITH_TIMEOUT(fileNow(), (Session{{url("/c")}, false}), 2000);
+}
+
+void SessionKeeperTest::onlyAnExitWithNoWindowLeftMarksTheFileClean()
+{
+    TMainForm *first = open(QStringLiteral("/b"));
+    open(QStringLiteral("/c"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileNow().value_or(Session{}).addresses.size(), 2, 2000);
+    // The program told to end with windows still open has not ended cleanly.
+    keeper->programEnding();
+    QCOMPARE(fileNow().value_or(Session{}).clean, false);
+
+    first->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+    QTRY_VERIFY(windows->windows().isEmpty() || !windows->windows().constFirst()->isVisible());
+    keeper->programEnding();
+    const std::optional<Session> ended = fileNow();
+    QVERIFY(ended);
+    QVERIFY(ended->clean);
+    // A later write of the run's last moments does not undo it.
+    QTest::qWait(SessionKeeper::WriteDelayMs * 2);
+    QVERIFY(fileNow().value_or(Session{}).clean);
+}
+
+void SessionKeeperTest::startAfterAnUncleanEndOffersTheWindowsOnce()
+{
+    for (const bool answer : {true, false}) {
+        open(QStringLiteral("/b"));
+        open(QStringLiteral("/c"));
+        QTRY_COMPARE_WITH_TIMEOUT(fileNow().value_or(Session{}).addresses.size(), 2, 2000);
+        endRunAbruptly();
+
+        startRun();
+        QCOMPARE(keeper->setAsideNotice(), QString());
+        QList<qsizetype> asked;
+        const auto ask = [&](qsizetype count) {
+            asked << count;
+            return answer;
+        };
+        QCOMPARE(keeper->offerRestore(ask), answer ? 2 : 0);
+        QCOMPARE(keeper->offerRestore(ask), 0);
+        QCOMPARE(asked, QList<qsizetype>{2});
+        if (!answer) {
+            QVERIFY(windows->windows().isEmpty());
+            continue;
+        }
+        const QList<TMainForm *> restored = windows->windows();
+        QCOMPARE(restored.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(restored[0]->engine().title(), QStringLiteral("b"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(restored[1]->engine().title(), QStringLiteral("c"), 15000);
+        QCOMPARE(restored[0]->history().visited(), QStringList{url("/b")});
+        // The restored run keeps its own file in turn.
+        QTRY_COMPARE_WITH_TIMEOUT(fileNow(), (Session{{url("/b"), url("/c")}, false}), 2000);
+        for (TMainForm *window : restored)
+            window->close();
+        QTRY_COMPARE_WITH_TIMEOUT(fileNow(), (Session{{}, false}), 2000);
+    }
+}
+
+void SessionKeeperTest::startAfterACleanEndOffersNothing()
+{
+    TMainForm *window = open(QStringLiteral("/b"));
+    window->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+    QTRY_VERIFY(!window->isVisible());
+    keeper->programEnding();
+    endRunAbruptly();
+
+    startRun();
+    QVERIFY(keeper->unfinishedWindows().isEmpty());
+    bool asked = false;
+    QCOMPARE(keeper->offerRestore([&](qsizetype) { return asked = true; }), 0);
+    QVERIFY(!asked);
+    QCOMPARE(keeper->setAsideNotice(), QString());
+}
+
+void SessionKeeperTest::damagedFileIsSetAsideAndTheRunGoesOn()
+{
+    open(QStringLiteral("/b"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileNow().value_or(Session{}).addresses.size(), 1, 2000);
+    endRunAbruptly();
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("session.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    QVERIFY(file.resize(whole.size() / 2));
+    file.close();
+
+    startRun();
+    QVERIFY(keeper->unfinishedWindows().isEmpty());
+    QVERIFY(!QFile::exists(path));
+    const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("session.json.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(keeper->setAsideNotice().contains(aside.first()));
+    bool asked = false;
+    QCOMPARE(keeper->offerRestore([&](qsizetype) { return asked = true; }), 0);
+    QVERIFY(!asked);
+    // The run keeps a new file as before.
+    open(QStringLiteral("/c"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileNow(), (Session{{url("/c")}, false}), 2000);
+}
+
+VANTREEL_TEST_MAIN(SessionKeeperTest)
+#include "test_session_keeper.moc"
