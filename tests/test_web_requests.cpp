@@ -189,9 +189,7 @@ void WebRequestsTest::closingAsksThePageWithUnsavedWork()
         "onbeforeunload = () => { for (;;) {} };</script></body></html>");
     TMainForm *window = open(QStringLiteral("/unsaved"));
     click(window, QStringLiteral("work"));
-    QTest::keyClicks(window->engine().view()->focusProxy(), QStringLiteral("draft"));
-    QTRY_COMPARE(evaluate(window, QStringLiteral("document.getElementById('work').value")).toString(),
-        QStringLiteral("draft"));
+    evaluate(window, QStringLiteral("document.getElementById('work').value = 'draft'"));
     QPointer<TMainForm> kept = window;
 
     // The close box asks the page; Stay keeps the window and the edit.

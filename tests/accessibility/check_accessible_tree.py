@@ -260,7 +260,13 @@ def main():
     program, server_program = sys.argv[1], sys.argv[2]
     server = PageServer(server_program)
     log = open(os.path.join(os.getcwd(), "browser.log"), "w")
-    browser = subprocess.Popen([program], stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+    # A home of its own: what the browser remembers (history, session, window
+    # place) stays with this run and cannot ask the next one anything.
+    home = os.path.join(os.getcwd(), "home")
+    os.makedirs(home, exist_ok=True)
+    environment = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                       XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"))
+    browser = subprocess.Popen([program], stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=environment)
     try:
         # The program joins the registry a second or two after it starts.
         app = poll(60, "the program to join the accessibility registry", find_application)

@@ -139,7 +139,12 @@ first=http://127.0.0.1:$port/first.html
 second=http://127.0.0.1:$port/second.html
 
 # --- The browser. ---
+# A home of its own: what the browser remembers (history, session, window
+# place) stays with this run and cannot ask the next one anything.
 (
+  export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+  export XDG_CACHE_HOME=$work/home/.cache
+  mkdir -p "$HOME"
   export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
   export ALSA_CONFIG_PATH=$alsa_conf
   unset QT_QPA_PLATFORM
