@@ -77,9 +77,6 @@ public:
     virtual void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) = 0;
     // Leaves full screen, as the page's own exit would.
     virtual void exitFullScreen() = 0;
-    // Asks the page whether it may close: its leave handler runs, and may ask
-    // the person; WindowClosing follows when the page agrees.
-    virtual void requestClose() = 0;
 
 signals:
     // A command that had already returned failed later. The window shows the
@@ -96,8 +93,7 @@ signals:
     // The person followed a link to an address the engine does not show
     // (mailto: and other programs' schemes); nothing was loaded.
     void ExternalLinkRequested(const QString &url);
-    // The page's script asked to close its window, or the page agreed to
-    // close after requestClose().
+    // The page's script asked to close its window.
     void WindowClosing();
     // The page's script waits for the answer to a dialog: a listener fills in
     // request before returning (connect directly); unanswered, the page gets

@@ -294,11 +294,6 @@ void WebEngineAdapter::exitFullScreen()
     m_page->triggerAction(QWebEnginePage::ExitFullScreen);
 }
 
-void WebEngineAdapter::requestClose()
-{
-    m_page->triggerAction(QWebEnginePage::RequestClose);
-}
-
 void WebEngineAdapter::print(QPrinter *printer, std::function<void(bool ok)> done)
 {
     if (const QString title = m_page->title(); !title.isEmpty())

@@ -69,9 +69,6 @@ constexpr qint64 ActivationMsecs = 5000;
 constexpr auto ReadingRateKey = "reading/wordsPerMinute";
 // Where the last window closed was, for the next start.
 constexpr auto WindowPlaceKey = "window/geometry";
-// How long a page's leave handler may take, when it asks nothing, before the
-// window closes all the same.
-constexpr int ClosingTimeLimitMsecs = 3000;
 } // namespace
 
 TMainForm::TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, MainSettings settings, QWidget *parent)
@@ -349,18 +346,11 @@ void TMainForm::connectEngine()
         [this](const QString &url) { RunHandler([&] { WebBrowser1ExternalLink(url); }); });
     connect(engine, &HtmlEngine::LinkHovered, this,
         [this](const QString &url) { RunHandler([&] { WebBrowser1LinkHovered(url); }); });
-    // Only a window a script opened may be closed by a script; any window
-    // closes once its page agreed to the person's close.
+    // Only a window a script opened may be closed by a script.
     connect(engine, &HtmlEngine::WindowClosing, this, [this] {
-        if (m_closeAsked)
-            return pageAgreedToClose();
         if (m_openedByScript)
             QTimer::singleShot(0, this, &QWidget::close);
     });
-    m_closeLimit = new QTimer(this);
-    m_closeLimit->setSingleShot(true);
-    m_closeLimit->setInterval(ClosingTimeLimitMsecs);
-    connect(m_closeLimit, &QTimer::timeout, this, &TMainForm::closeTimeLimitPassed);
     connect(engine, &HtmlEngine::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     connect(m_tools, &PageTools::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     handle(engine, &HtmlEngine::DownloadBegin, &TMainForm::WebBrowser1DownloadBegin);
@@ -610,8 +600,6 @@ void TMainForm::WebBrowser1PageDialog(PageDialogRequest &request)
         return;
     PageDialog dialog(request, this);
     m_pageDialog = &dialog;
-    if (m_closeAsked)
-        m_leaveQuestionShown = true;
     if (dialog.ask(request))
         m_pageDialogsBlocked = true;
     m_pageDialog = nullptr;
@@ -725,47 +713,16 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // A page with unsaved work may ask the person first (its beforeunload):
-    // the window goes once the page agreed.
-    if (!m_pageAgreedToClose && !m_closeAfterPageDialog && m_engine->hasDocument()) {
-        event->ignore();
-        if (!std::exchange(m_closeAsked, true)) {
-            m_leaveQuestionShown = false;
-            m_closeLimit->start();
-            m_engine->requestClose();
-        }
-        return;
-    }
     // Kept for the next start; a private run's settings go with it.
     if (m_settings.keepWindowPlace && !m_beforeFullScreen)
         QSettings().setValue(QLatin1String(WindowPlaceKey), saveGeometry());
     // Exit ends the program: the downloads, history and other windows go
     // with the last main window.
     if (m_quitConfirmed && isLastWindow())
-        QTimer::singleShot(0, qApp, &QApplication::closeAllWindows);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget != this && widget->isVisible() && !qobject_cast<TMainForm *>(widget))
+                widget->close();
     QMainWindow::closeEvent(event);
-}
-
-void TMainForm::pageAgreedToClose()
-{
-    m_closeLimit->stop();
-    m_pageAgreedToClose = true;
-    QTimer::singleShot(0, this, &QWidget::close);
-}
-
-void TMainForm::closeTimeLimitPassed()
-{
-    // The person is still being asked: their answer decides.
-    if (m_pageDialog || QApplication::activeModalWidget())
-        return m_closeLimit->start();
-    if (m_leaveQuestionShown) {
-        // Stay: the window, the page and its work remain.
-        m_closeAsked = false;
-        m_quitConfirmed = false;
-        return;
-    }
-    // A page that hangs in its handler cannot keep the window open.
-    pageAgreedToClose();
 }
 
 void TMainForm::WebBrowser1NavigateComplete2(const QString &url)

@@ -113,8 +113,6 @@ private:
     void WebBrowser1ExternalLink(const QString &url);
     void WebBrowser1LinkHovered(const QString &url);
     void leavePageFullScreen();
-    void pageAgreedToClose();
-    void closeTimeLimitPassed();
     WebPrompts &prompts();
     PromptMemory &promptMemory();
     // Shows what the navigation core now holds.
@@ -195,12 +193,6 @@ private:
     bool m_placed = false;
     // Exit asked about running downloads already.
     bool m_quitConfirmed = false;
-    // Closing asks the page first: asked, and whether it agreed.
-    bool m_closeAsked = false;
-    bool m_pageAgreedToClose = false;
-    // A dialog of the page's came while it was asked (its leave question).
-    bool m_leaveQuestionShown = false;
-    QTimer *m_closeLimit = nullptr;
     // The page's dialog on screen, while the page waits for it.
     QPointer<QDialog> m_pageDialog;
     bool m_closeAfterPageDialog = false;

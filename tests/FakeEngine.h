@@ -61,13 +61,6 @@ public:
         permissionAnswers.push_back({origin, feature, granted});
     }
     void exitFullScreen() override { ++fullScreenExits; }
-    // The page has no leave handler unless a test says so: it agrees at once.
-    void requestClose() override
-    {
-        ++closeRequests;
-        if (pageAgreesToClose)
-            QTimer::singleShot(0, this, [this] { emit WindowClosing(); });
-    }
     void pageSource(std::function<void(QString)> done) override
     {
         QTimer::singleShot(0, this, [done, html = pageText] { done(html); });
@@ -114,8 +107,6 @@ public:
     QString pageTitle;
     std::optional<PageProperties> properties;
     int prints = 0;
-    int closeRequests = 0;
-    bool pageAgreesToClose = true;
     struct PermissionAnswer {
         QUrl origin;
         QWebEnginePage::Feature feature;

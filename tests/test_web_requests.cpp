@@ -37,7 +37,6 @@ private slots:
     void cleanup();
     void linksAndClicksOpenWindowsAndScriptsMayCloseOnlyTheirOwn();
     void exitEndsEveryWindow();
-    void closingAsksThePageWithUnsavedWork();
     void signInAsksOnceAndSendsTheAnswer();
     void cancelledSignInShowsTheServersAnswer();
     void passwordInTheAddressIsUsedButNeverShown();
@@ -174,52 +173,6 @@ void WebRequestsTest::exitEndsEveryWindow()
     QPointer<TMainForm> a = first, b = second;
     first->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
     QTRY_VERIFY(!a && !b);
-}
-
-void WebRequestsTest::closingAsksThePageWithUnsavedWork()
-{
-    // The leave question needs the person to have acted in the page, as an
-    // edit does.
-    server->page(QStringLiteral("/unsaved"),
-        "<html><head><title>unsaved</title></head><body><textarea id=work></textarea><script>"
-        "onbeforeunload = e => { if (document.getElementById('work').value) { e.preventDefault();"
-        " e.returnValue = ''; } };</script></body></html>");
-    server->page(QStringLiteral("/stuck"),
-        "<html><head><title>stuck</title></head><body><textarea id=work></textarea><script>"
-        "onbeforeunload = () => { for (;;) {} };</script></body></html>");
-    TMainForm *window = open(QStringLiteral("/unsaved"));
-    click(window, QStringLiteral("work"));
-    evaluate(window, QStringLiteral("document.getElementById('work').value = 'draft'"));
-    QPointer<TMainForm> kept = window;
-
-    // The close box asks the page; Stay keeps the window and the edit.
-    {
-        ModalDriver stay(QStringLiteral("pageDialog"), [](QDialog &dialog) { dialog.reject(); });
-        window->close();
-        QVERIFY_ANSWERED(stay);
-    }
-    QTest::qWait(4000);
-    QVERIFY(kept && kept->isVisible());
-    QCOMPARE(evaluate(window, QStringLiteral("document.getElementById('work').value")).toString(),
-        QStringLiteral("draft"));
-
-    // Exit asks too; Leave closes.
-    {
-        ModalDriver leave(QStringLiteral("pageDialog"), [](QDialog &dialog) { dialog.accept(); });
-        window->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
-        QVERIFY_ANSWERED(leave);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!kept, 10000);
-
-    // A page without a handler closes at once; one that hangs in its handler
-    // cannot keep its window open beyond the limit.
-    QPointer<TMainForm> plain = open(QStringLiteral("/b"));
-    plain->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!plain, 2000);
-    QPointer<TMainForm> stuck = open(QStringLiteral("/stuck"));
-    click(stuck, QStringLiteral("work"));
-    stuck->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!stuck, 8000);
 }
 
 void WebRequestsTest::signInAsksOnceAndSendsTheAnswer()
