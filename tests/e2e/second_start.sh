@@ -31,8 +31,7 @@ runtime=$work/runtime
 mkdir -p "$work/home" "$runtime" "$work/site"
 chmod 700 "$runtime"
 browser() { HOME=$work/home XDG_RUNTIME_DIR=$runtime "$vantreel" "$@"; }
-# setsid execs the program in place: $! is the browser, leader of its group.
-first_browser() { setsid env HOME="$work/home" XDG_RUNTIME_DIR="$runtime" "$vantreel" "$@"; }
+
 for page in a b; do
   echo "<html><head><title>$page</title></head><body>$page</body></html>" >"$work/site/$page.html"
 done
@@ -54,7 +53,11 @@ wait_for() {
   return 1
 }
 
-first_browser "http://127.0.0.1:$port/a.html" >"$work/first.log" 2>&1 &
+# Started as a plain command, not through a function: the shell's child
+# becomes setsid, which execs the program in place, so $! is the browser
+# itself, leader of a process group of its own with its engine processes.
+setsid env HOME="$work/home" XDG_RUNTIME_DIR="$runtime" "$vantreel" "http://127.0.0.1:$port/a.html" \
+  >"$work/first.log" 2>&1 &
 first=$!
 wait_for a.html
 
