@@ -1,5 +1,7 @@
 #include "downloads/DownloadFileName.h"
 
+#include "common/DisplayText.h"
+
 #include <QChar>
 #include <QDir>
 
@@ -111,21 +113,8 @@ std::u32string Shortened(const std::u32string &name)
 
 bool DownloadFileName::isRemoved(char32_t c)
 {
-    switch (QChar::category(c)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph: return true;
-    case QChar::Separator_Space: return c != U' ';
-    default: break;
-    }
-    // Characters that show as nothing or as blank space without being format
-    // characters: fillers, the grapheme joiner and variation selectors (the
-    // same as the address bar's list in common/DisplayText).
-    return c == U'\u034F' || c == U'\u115F' || c == U'\u1160' || c == U'\u17B4' || c == U'\u17B5'
-        || (c >= U'\u180B' && c <= U'\u180F') || c == U'\u2800' || c == U'\u3164' || c == U'\uFFA0'
-        || (c >= U'\uFE00' && c <= U'\uFE0F') || (c >= U'\U000E0100' && c <= U'\U000E01EF');
+    // What the address bar encodes, and lone halves of surrogate pairs.
+    return QChar::category(c) == QChar::Other_Surrogate || DisplayText::isDeceptive(c);
 }
 
 QString DownloadFileName::cleaned(const QString &proposedName)
