@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
 
 #include <utility>
 
@@ -144,7 +145,28 @@ void EnginePage::addressChanged(const QUrl &url)
 QWebEnginePage *EnginePage::createWindow(WebWindowType)
 {
     // Links meant for a tab open in a window of their own: the browser has no tabs.
-    return m_newWindow ? m_newWindow() : nullptr;
+    QWebEnginePage *page = m_newWindow ? m_newWindow() : nullptr;
+    if (page)
+        prepareForAdoption(page);
+    return page;
+}
+
+void EnginePage::prepareForAdoption(QWebEnginePage *page)
+{
+    // The engine puts the contents it made for the new window into the page
+    // returned here, and never works out that contents' web settings. A
+    // document the opener writes into the window's first, empty document
+    // is then painted with no settings, and the engine reads them and ends
+    // the whole program (a page that opens a window and writes into it at
+    // once did this with one click). Running the page's engine here works
+    // the settings out for the page; touching one once the contents is
+    // adopted, before it first paints, hands them on to it.
+    page->runJavaScript(QString());
+    QTimer::singleShot(0, page, [page] {
+        QWebEngineSettings *settings = page->settings();
+        const auto attribute = QWebEngineSettings::JavascriptCanOpenWindows;
+        settings->setAttribute(attribute, settings->testAttribute(attribute));
+    });
 }
 
 PageDialogRequest EnginePage::askDialog(PageDialogRequest::Kind kind, const QUrl &origin, const QString &message,

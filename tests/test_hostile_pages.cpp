@@ -106,7 +106,7 @@ private slots:
     void onlyThePagesOwnAddressAsksAboutItsCertificate();
     void fullScreenNoticeNamesTheSiteOverTheWindowAndGoes_data();
     void fullScreenNoticeNamesTheSiteOverTheWindowAndGoes();
-    // Last: until the engine's crash on this path is avoided it ends the
+    // Last: should the engine's crash on this path come back it ends the
     // program, and the cases above have reported by then.
     void writingIntoAWindowJustOpenedLeavesTheProgramRunning_data();
     void writingIntoAWindowJustOpenedLeavesTheProgramRunning();
@@ -175,17 +175,15 @@ void HostilePagesTest::writingIntoAWindowJustOpenedLeavesTheProgramRunning_data(
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("delay");
     for (const char *target : {"slow", "same", "empty"})
-        for (int delay : {0, 10, 100})
+        for (int delay : {0, 10, 100, 1500})
             QTest::addRow("%s after %d ms", target, delay) << QString::fromLatin1(target) << delay;
 }
 
 void HostilePagesTest::writingIntoAWindowJustOpenedLeavesTheProgramRunning()
 {
-    // Still open: the engine crashes (SIGSEGV inside libQt6WebEngineCore) in 8
-    // of these 9 cases once the new page's view sits in a main window. Run it
-    // with VANTREEL_RUN_KNOWN_CRASH=1 while working on the cause.
-    if (qEnvironmentVariableIsEmpty("VANTREEL_RUN_KNOWN_CRASH"))
-        QSKIP("the engine still crashes on a write into a window just opened");
+    // The engine ended the program here (SIGSEGV inside libQt6WebEngineCore)
+    // when the written document of a window just opened was first painted,
+    // also long after the window was shown.
     QFETCH(QString, target);
     QFETCH(int, delay);
     SlowSite slow(3000);
