@@ -13,6 +13,7 @@
 #include "engine/HtmlEngine.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/FullScreenNotice.h"
+#include "mainwindow/PageAnnouncer.h"
 #include "mainwindow/LaunchButtons.h"
 #include "mainwindow/LinkListPanel.h"
 #include "mainwindow/MainAccess.h"
@@ -545,6 +546,12 @@ void TMainForm::WebBrowser1DownloadBegin()
 void TMainForm::WebBrowser1DownloadComplete()
 {
     ui->StopAction->setIcon(m_stopIcon);
+    // A screen reader says where the person has arrived: the page's title,
+    // or its address when it has none.
+    if (!m_announcer)
+        m_announcer = new PageAnnouncer(this);
+    const QString title = m_engine->title();
+    m_announcer->announce(title.isEmpty() ? DisplayText::address(m_engine->url()) : title);
 }
 
 void TMainForm::Stop2Click()

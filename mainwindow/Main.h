@@ -24,6 +24,7 @@ class TMainForm;
 class DialogPrompts;
 class HtmlEngine;
 class FullScreenNotice;
+class PageAnnouncer;
 class LinkListPanel;
 class UserActivation;
 class QToolButton;
@@ -219,4 +220,5 @@ private:
     std::optional<BeforeFullScreen> m_beforeFullScreen;
     QShortcut *m_leaveFullScreen = nullptr;
     FullScreenNotice *m_fullScreenNotice = nullptr;
+    PageAnnouncer *m_announcer = nullptr;
 };

@@ -6,7 +6,9 @@
   - a loopback page's title and link names can be read from the page's own
     accessible tree, and a link followed through its accessible action;
   - the Back button, pressed through its accessible action, brings the
-    previous page back: the server is asked for it again.
+    previous page back: the server is asked for it again;
+  - each page that finishes loading is announced: a notification carrying
+    its title appears, which a screen reader speaks.
 
 Run by run_accessibility_test.sh inside a session bus on a virtual display.
 Usage: check_accessible_tree.py <vantreel> <serve_pages>
@@ -193,6 +195,12 @@ def page_document(window, title):
     return document if document is not None and document.name == title else None
 
 
+def announced(window, title):
+    """Whether a notification with this title is showing, as after a page loads."""
+    return any(n.getRoleName() == "notification" and n.name == title
+               and n.getState().contains(pyatspi.STATE_SHOWING) for n in nodes(window, skip_documents=True))
+
+
 def press(node):
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
@@ -222,12 +230,14 @@ def check_page(window, server):
     pyatspi.Registry.generateKeyboardEvent(0xFF0D, None, pyatspi.KEY_SYM)  # Return
     poll(30, "the link to ask for /second.html", lambda: server.count("/second.html") >= 1)
     poll(30, "the second page's document", lambda: page_document(window, "Second page"))
+    poll(10, "the second page to be announced", lambda: announced(window, "Second page"))
 
     back = find(window, "push button", "Back")
     before = server.count("/first.html")
     press(back)
     poll(30, "Back to ask for /first.html again", lambda: server.count("/first.html") > before)
     poll(30, "the first page's document again", lambda: page_document(window, "First page"))
+    poll(10, "the first page to be announced again", lambda: announced(window, "First page"))
     print("Back through the accessible action: the first page came back", flush=True)
 
 

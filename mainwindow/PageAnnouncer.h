@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+// Tells a screen reader that a page has finished loading, as web browsers
+// do: the person hears the page's title after following a link. Qt 6.4 has
+// no announcement event, so this is a notification that appears for a few
+// seconds (a screen reader speaks a notification as it appears); it is one
+// pixel, draws nothing and takes no clicks, so nobody else sees it.
+class PageAnnouncer final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PageAnnouncer(QWidget *parent);
+
+    void announce(const QString &text);
+    QString text() const { return m_text; }
+
+    // How long the notification stays; another announcement replaces it.
+    static constexpr int ShownMsecs = 5000;
+
+private:
+    QString m_text;
+    QTimer m_hide;
+};
