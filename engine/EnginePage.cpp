@@ -192,9 +192,14 @@ bool EnginePage::javaScriptConfirm(const QUrl &securityOrigin, const QString &ms
     const bool leaving = msg == QWebEnginePage::tr("Are you sure you want to leave this page? Changes that you made may not be saved.");
     const PageDialogRequest answer = askDialog(
         leaving ? PageDialogRequest::Kind::Leave : PageDialogRequest::Kind::Confirm, securityOrigin, msg);
-    // Staying on the page: the navigation reported for leaving it never comes.
-    if (leaving && !answer.accepted && std::exchange(m_reportedPending, false))
+    // Staying on the page: the navigation asked for never comes. The engine
+    // asks before it reports a navigation the person started (typed, Back),
+    // so this is said also when nothing was reported: the window then shows
+    // the page still on screen instead of the address given up.
+    if (leaving && !answer.accepted) {
+        m_reportedPending = false;
         emitLater([this] { emit dropped(); });
+    }
     return answer.accepted;
 }
 

@@ -88,7 +88,9 @@ signals:
     // (after any redirect), or the page changed its own address.
     void NavigateComplete2(const QString &url);
     // The last navigation reported by BeforeNavigate2 ended without showing a
-    // page: a download, an answer with no content, a stop, a cancel.
+    // page: a download, an answer with no content, a stop, a cancel; or the
+    // person answered "Stay" to the page's leave question, also before any
+    // navigation was reported.
     void NavigationDropped();
     // The person followed a link to an address the engine does not show
     // (mailto: and other programs' schemes); nothing was loaded.

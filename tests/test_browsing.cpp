@@ -17,6 +17,7 @@ private slots:
     void framedPageKeepsThePageAddress();
     void addressControlsNameThePageOnScreen_data();
     void addressControlsNameThePageOnScreen();
+    void stayingOnAPageKeepsItsAddressShown();
 
 private:
     bool loadFinished() { return w->waitForLoad(); }
@@ -44,6 +45,11 @@ void BrowsingTest::init()
             "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n", "PK");
         server.redirect(QStringLiteral("/moved"), QStringLiteral("/b"));
         server.hang(QStringLiteral("/account/login"));
+        server.page(QStringLiteral("/editing"),
+            "<html><head><title>editing</title></head><body>"
+            "<button id=edit style='width:200px;height:100px' onclick='edited = true'>edit</button><script>let edited = false;"
+            "addEventListener('beforeunload', event => { event.preventDefault(); event.returnValue = ''; });"
+            "</script></body></html>");
     });
     server = &w->server;
     engine = &w->engine;
@@ -156,6 +162,29 @@ void BrowsingTest::framedPageKeepsThePageAddress()
     QCOMPARE(addressBox(), framed);
     QCOMPARE(statusBar(), framed);
     QCOMPARE(window->history().count(), 2);
+}
+
+void BrowsingTest::stayingOnAPageKeepsItsAddressShown()
+{
+    // A page with unsaved work asks before it is left; the person stays.
+    // The address box and caption then name the page still on screen, not
+    // the address given up.
+    const QString editing = server->url(QStringLiteral("/editing")).toString();
+    type(editing);
+    QVERIFY(loadFinished());
+    // The engine asks only once the person has done something on the page.
+    QWidget *input = engine->view()->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 50));
+    QTRY_VERIFY(evaluateJavaScriptSync(engine->page(), QStringLiteral("edited")).toBool());
+
+    const qsizetype asked = w->boxes.size();
+    type(server->url(QStringLiteral("/b")).toString()); // answered Stay by the page-dialog driver
+    QTRY_COMPARE(w->boxes.size(), asked + 1);
+    QTRY_COMPARE(addressBox(), editing);
+    QVERIFY2(window->windowTitle().contains(editing), qPrintable(window->windowTitle()));
+    QVERIFY(evaluateJavaScriptSync(engine->page(), QStringLiteral("edited")).toBool());
+    QCOMPARE(server->requests.count(QStringLiteral("/b")), 0);
 }
 
 VANTREEL_TEST_MAIN(BrowsingTest)
