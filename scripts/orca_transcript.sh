@@ -3,10 +3,11 @@
 # starts Xvfb, openbox, a session bus, speech-dispatcher with its silent
 # output module and Orca with a debug file, opens the browser on a page,
 # then types each further address into the address box (Ctrl+L, the address,
-# Enter), and prints every line Orca spoke, keys echoed left out. Needs Debian's orca,
+# Enter), and prints every line Orca spoke, keys echoed left out. An argument
+# "keys:K1 K2 ..." presses those keys (xdotool names) instead, a second apart. Needs Debian's orca,
 # speech-dispatcher, xdotool, Xvfb and openbox. Not part of the tests: it
 # records what a person with a screen reader hears.
-#   scripts/orca_transcript.sh VANTREEL FIRST-ADDRESS [ADDRESS...]
+#   scripts/orca_transcript.sh VANTREEL FIRST-ADDRESS [ADDRESS | keys:KEYS ...]
 set -euo pipefail
 vantreel=$(realpath "$1")
 shift
@@ -37,6 +38,14 @@ sleep 6
 "$vantreel" "$first" >"$work/browser.log" 2>&1 &
 sleep 12
 for address in "$@"; do
+  if [[ $address == keys:* ]]; then
+    for key in ${address#keys:}; do
+      xdotool key "$key"
+      sleep 1
+    done
+    sleep 4
+    continue
+  fi
   xdotool key ctrl+l
   sleep 1
   xdotool type --delay 5 "$address"
