@@ -77,6 +77,11 @@ public:
     virtual void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) = 0;
     // Leaves full screen, as the page's own exit would.
     virtual void exitFullScreen() = 0;
+    // Asks the page whether its window may close: its beforeunload handler
+    // runs and may ask the person (pageDialogRequested, a Leave question);
+    // WindowClosing follows when the page agrees. False when there is no
+    // page to ask.
+    virtual bool requestClose() { return false; }
 
 signals:
     // A command that had already returned failed later. The window shows the

@@ -294,6 +294,15 @@ void WebEngineAdapter::exitFullScreen()
     m_page->triggerAction(QWebEnginePage::ExitFullScreen);
 }
 
+bool WebEngineAdapter::requestClose()
+{
+    // A page never loaded has no handler, and the engine would not answer.
+    if (m_page->url().isEmpty())
+        return false;
+    m_page->triggerAction(QWebEnginePage::RequestClose);
+    return true;
+}
+
 void WebEngineAdapter::print(QPrinter *printer, std::function<void(bool ok)> done)
 {
     if (const QString title = m_page->title(); !title.isEmpty())

@@ -36,6 +36,7 @@ public:
     void print(QPrinter *printer, std::function<void(bool ok)> done) override;
     void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) override;
     void exitFullScreen() override;
+    bool requestClose() override;
 
     EnginePage *page() const { return m_page; }
 

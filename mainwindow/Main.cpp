@@ -14,6 +14,7 @@
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/FullScreenNotice.h"
 #include "mainwindow/PageAnnouncer.h"
+#include "mainwindow/CloseAsker.h"
 #include "mainwindow/LaunchButtons.h"
 #include "mainwindow/LinkListPanel.h"
 #include "mainwindow/MainAccess.h"
@@ -347,11 +348,18 @@ void TMainForm::connectEngine()
         [this](const QString &url) { RunHandler([&] { WebBrowser1ExternalLink(url); }); });
     connect(engine, &HtmlEngine::LinkHovered, this,
         [this](const QString &url) { RunHandler([&] { WebBrowser1LinkHovered(url); }); });
-    // Only a window a script opened may be closed by a script.
+    // The page's answer when its window is closing; otherwise only a window
+    // a script opened may be closed by a script.
     connect(engine, &HtmlEngine::WindowClosing, this, [this] {
-        if (m_openedByScript)
+        if (m_closeAsker->asking())
+            m_closeAsker->pageAgreed();
+        else if (m_openedByScript)
             QTimer::singleShot(0, this, &QWidget::close);
     });
+    m_closeAsker = new CloseAsker([engine] { return engine->requestClose(); }, this);
+    connect(m_closeAsker, &CloseAsker::closeNow, this, [this] { QTimer::singleShot(0, this, &QWidget::close); });
+    // Staying cancels Exit too: its downloads question is asked again next time.
+    connect(m_closeAsker, &CloseAsker::stayed, this, [this] { m_quitConfirmed = false; });
     connect(engine, &HtmlEngine::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     connect(m_tools, &PageTools::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     handle(engine, &HtmlEngine::DownloadBegin, &TMainForm::WebBrowser1DownloadBegin);
@@ -605,11 +613,16 @@ void TMainForm::WebBrowser1PageDialog(PageDialogRequest &request)
     // Unanswered, the request holds the safe answer.
     if (m_pageDialogsBlocked || m_closeAfterPageDialog)
         return;
+    const bool closing = request.kind == PageDialogRequest::Kind::Leave && m_closeAsker->asking();
+    if (closing)
+        m_closeAsker->questionShown();
     PageDialog dialog(request, this);
     m_pageDialog = &dialog;
     if (dialog.ask(request))
         m_pageDialogsBlocked = true;
     m_pageDialog = nullptr;
+    if (closing)
+        m_closeAsker->questionAnswered(request.accepted);
     // Asked to close meanwhile: now that the page has its answer.
     if (m_closeAfterPageDialog)
         QTimer::singleShot(0, this, &QWidget::close);
@@ -712,11 +725,22 @@ void TMainForm::closeEvent(QCloseEvent *event)
         }
         m_quitConfirmed = true;
     }
+    // The page's leave question is on screen: the person answers there.
+    if (m_pageDialog && m_closeAsker->asking()) {
+        event->ignore();
+        return;
+    }
     // The page is waiting inside its dialog; the window can go once the
     // dialog has given it an answer.
     if (m_pageDialog) {
         m_closeAfterPageDialog = true;
         m_pageDialog->reject();
+        event->ignore();
+        return;
+    }
+    // The page has its say: its window goes once it agreed, or after a
+    // time limit when it does not answer.
+    if (!m_closeAsker->mayClose()) {
         event->ignore();
         return;
     }

@@ -25,6 +25,7 @@ class DialogPrompts;
 class HtmlEngine;
 class FullScreenNotice;
 class PageAnnouncer;
+class CloseAsker;
 class LinkListPanel;
 class UserActivation;
 class QToolButton;
@@ -197,6 +198,8 @@ private:
     // The page's dialog on screen, while the page waits for it.
     QPointer<QDialog> m_pageDialog;
     bool m_closeAfterPageDialog = false;
+    // The page is asked before the window closes.
+    CloseAsker *m_closeAsker = nullptr;
     bool m_pageDialogsBlocked = false;
     LinkListPanel *m_links = nullptr;
     UserActivation *m_activation = nullptr;

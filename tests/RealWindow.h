@@ -37,11 +37,16 @@ struct RealWindow : WindowParts<WebEngineAdapter> {
             }
         },
         ModalDriver::Times::Every};
-    // A page's own dialog leaves the window usable, so it is not modal.
+    // A page's own dialog leaves the window usable, so it is not modal. It
+    // is refused ("Cancel", "Stay") unless the test says otherwise.
+    bool acceptPageDialogs = false;
     ModalDriver pageDialogs{QStringLiteral("pageDialog"),
         [this](QDialog &page) {
             boxes << page.windowTitle();
-            page.reject();
+            if (acceptPageDialogs)
+                page.accept();
+            else
+                page.reject();
         },
         ModalDriver::Times::Every};
 

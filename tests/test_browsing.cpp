@@ -1,7 +1,9 @@
 #include "RealWindow.h"
+#include "mainwindow/CloseAsker.h"
 #include "TestApplication.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -18,6 +20,8 @@ private slots:
     void addressControlsNameThePageOnScreen_data();
     void addressControlsNameThePageOnScreen();
     void stayingOnAPageKeepsItsAddressShown();
+    void closingAsksThePage_data();
+    void closingAsksThePage();
 
 private:
     bool loadFinished() { return w->waitForLoad(); }
@@ -25,6 +29,16 @@ private:
     QString addressBox() const { return w->addressBox(); }
     QString statusBar() const { return w->statusBar(); }
     QStringList addressList() const { return w->addressList(); }
+    // Clicks the page's "edit" button, again until the page took the click:
+    // the engine drops input until the page's first frame is on screen.
+    bool clickEdit()
+    {
+        QWidget *input = engine->view()->focusProxy();
+        return input && WaitUntil([&] {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 50));
+            return evaluateJavaScriptSync(engine->page(), QStringLiteral("edited")).toBool();
+        }, 10000);
+    }
 
     std::unique_ptr<RealWindow> w;
     // Parts of the window, by the names the cases use.
@@ -50,6 +64,10 @@ void BrowsingTest::init()
             "<button id=edit style='width:200px;height:100px' onclick='edited = true'>edit</button><script>let edited = false;"
             "addEventListener('beforeunload', event => { event.preventDefault(); event.returnValue = ''; });"
             "</script></body></html>");
+        server.page(QStringLiteral("/looping"),
+            "<html><head><title>looping</title></head><body>"
+            "<button id=edit style='width:200px;height:100px' onclick='edited = true'>edit</button><script>let edited = false;"
+            "addEventListener('beforeunload', () => { for (;;) {} });</script></body></html>");
     });
     server = &w->server;
     engine = &w->engine;
@@ -173,10 +191,7 @@ void BrowsingTest::stayingOnAPageKeepsItsAddressShown()
     type(editing);
     QVERIFY(loadFinished());
     // The engine asks only once the person has done something on the page.
-    QWidget *input = engine->view()->focusProxy();
-    QVERIFY(input);
-    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 50));
-    QTRY_VERIFY(evaluateJavaScriptSync(engine->page(), QStringLiteral("edited")).toBool());
+    QVERIFY(clickEdit());
 
     const qsizetype asked = w->boxes.size();
     type(server->url(QStringLiteral("/b")).toString()); // answered Stay by the page-dialog driver
@@ -185,6 +200,49 @@ void BrowsingTest::stayingOnAPageKeepsItsAddressShown()
     QVERIFY2(window->windowTitle().contains(editing), qPrintable(window->windowTitle()));
     QVERIFY(evaluateJavaScriptSync(engine->page(), QStringLiteral("edited")).toBool());
     QCOMPARE(server->requests.count(QStringLiteral("/b")), 0);
+}
+
+void BrowsingTest::closingAsksThePage_data()
+{
+    // The page; whether the person clicked on it first (the engine asks only
+    // then); how many leave questions it asks ("Stay", then "Leave"); the
+    // most milliseconds the window may take to go once let go.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("goneWithin");
+    QTest::newRow("unsaved work: Stay, then Leave") << "/editing" << true << 2 << 2000;
+    QTest::newRow("no handler") << "/b" << false << 0 << 2000;
+    QTest::newRow("handler without a click of the person's") << "/editing" << false << 0 << 2000;
+    QTest::newRow("handler that never returns") << "/looping" << true << 0 << CloseAsker::LimitMsecs + 3000;
+}
+
+void BrowsingTest::closingAsksThePage()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, clicked);
+    QFETCH(int, questions);
+    QFETCH(int, goneWithin);
+    type(server->url(path).toString());
+    QVERIFY(loadFinished());
+    if (clicked)
+        QVERIFY(clickEdit());
+    const qsizetype asked = w->boxes.size();
+    if (questions > 0) {
+        // "Stay": the window, the page and what was done on it remain.
+        window->close();
+        QTRY_COMPARE(w->boxes.size(), asked + 1);
+        QTest::qWait(CloseAsker::LimitMsecs + 500);
+        QVERIFY(window->isVisible());
+        QVERIFY(evaluateJavaScriptSync(engine->page(), QStringLiteral("edited")).toBool());
+        w->acceptPageDialogs = true;
+    }
+    QElapsedTimer closing;
+    closing.start();
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), goneWithin);
+    QCOMPARE(w->boxes.size(), asked + questions);
+    qInfo("closed %lld ms after the last close", closing.elapsed());
 }
 
 VANTREEL_TEST_MAIN(BrowsingTest)
