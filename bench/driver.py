@@ -732,7 +732,7 @@ def write_goals(add, args, data):
         add("| 3 | Beside the peers, on a virtual display: start-up / PSS as ratios to the floor | "
             + "; ".join(cells) + " | in the table | shown (see 3) | – |")
     else:
-        add("| 3 | Beside the peers (falkon, surf) | not run: `bench/run.sh --peers` | in the table | – | – |")
+        add("| 3 | Beside the peers (falkon, surf, epiphany, qutebrowser) | not run: `bench/run.sh --peers` | in the table | – | – |")
     pages = data.get("pages", {})
     for page, runs in pages.items():
         ratio = realworld.paired(runs["window"], runs["floor"], realworld.load_ms)
@@ -864,9 +864,10 @@ def write_new_sections(add, args, data):
     if peers:
         add("## 3. Beside the peers")
         add("")
-        add("`bench/run.sh --peers` installs Debian's `falkon` (Qt WebEngine, Qt 5) and `surf` (WebKitGTK) and runs "
+        add("`bench/run.sh --peers` installs Debian's `falkon` (Qt WebEngine, Qt 5), `surf` (WebKitGTK), `epiphany-browser` "
+            "(WebKitGTK, in a session bus of its own, which it needs) and `qutebrowser` (Qt WebEngine, Qt 5) and runs "
             "them in the same interleaved rounds as Vantreel and the floor, on the same start page, each in an empty "
-            "temporary HOME. surf needs X, so these rounds run every browser on one Xvfb display. Same measures as 1 "
+            "temporary HOME. surf and epiphany need X, so these rounds run every browser on one Xvfb display. Same measures as 1 "
             "and 2: to the start page's last image requested, PSS and USS of the process tree 2 s later.")
         add("")
         add("| | image requested, median | ratio to the floor, paired | PSS, median | ratio, paired | USS, median | ratio, paired |")
@@ -970,7 +971,7 @@ def main():
     parser.add_argument("--links-runs", type=int, default=5)
     parser.add_argument("--page-links", type=int, default=300)
     parser.add_argument("--stall-runs", type=int, default=3)
-    parser.add_argument("--peers", action="store_true", help="also install and measure falkon and surf")
+    parser.add_argument("--peers", action="store_true", help="also install and measure falkon, surf, epiphany and qutebrowser")
     parser.add_argument("--peer-runs", type=int, default=5)
     parser.add_argument("--page-rounds", type=int, default=3)
     parser.add_argument("--page-loads", type=int, default=4)

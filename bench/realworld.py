@@ -210,7 +210,8 @@ def startup_stalls(build, env, commands, server, rounds, log, run):
 
 # falkon keeps its profile in SQLite, through Qt 5's driver, which it only
 # recommends: without it every start complains and keeps nothing.
-PEER_PACKAGES = {"falkon": "falkon", "falkon's database": "libqt5sql5-sqlite", "surf": "surf"}
+PEER_PACKAGES = {"falkon": "falkon", "falkon's database": "libqt5sql5-sqlite", "surf": "surf",
+                 "epiphany": "epiphany-browser", "qutebrowser": "qutebrowser", "epiphany's session bus": "dbus"}
 
 
 def install_peers(log):
@@ -255,6 +256,13 @@ def peer_commands(address):
         # Its own session (no restore question), the address as the only tab.
         "falkon": ["falkon", "--no-extensions", "--private-browsing", address],
         "surf": ["surf", address],
+        # Epiphany (WebKitGTK) is a GApplication and will not start without a
+        # session bus: one of its own, in the measured tree (dbus-daemon, about
+        # 2 MiB of PSS); no accessibility bus (NO_AT_BRIDGE), as for the others.
+        "epiphany": ["env", "NO_AT_BRIDGE=1", "dbus-run-session", "--", "epiphany", "--private-instance", address],
+        # qutebrowser (Qt WebEngine, Qt 5, Python): a temporary profile, no
+        # session to restore.
+        "qutebrowser": ["qutebrowser", "--temp-basedir", address],
     }
 
 

@@ -4,8 +4,8 @@
 #
 #   bash bench/run.sh [--peers]
 #
-# --peers also installs Debian's falkon and surf and measures them beside
-# Vantreel and the floor.
+# --peers also installs Debian's falkon, surf, epiphany-browser and qutebrowser
+# and measures them beside Vantreel and the floor.
 #
 # Builds in build-bench/ (Vantreel itself with a loopback start page the
 # benchmark serves). The changes the benchmarks led to are measured against
