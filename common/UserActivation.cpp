@@ -1,5 +1,7 @@
 #include "common/UserActivation.h"
 
+#include "common/WidgetTreeWatch.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -10,13 +12,7 @@ UserActivation::UserActivation(QObject *parent)
 
 void UserActivation::watch(QWidget *widget)
 {
-    if (!widget)
-        return;
-    // Installing twice would count each press twice; removing first keeps one.
-    widget->removeEventFilter(this);
-    widget->installEventFilter(this);
-    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        watch(child);
+    WatchWidgetTree(this, widget);
 }
 
 bool UserActivation::recent(qint64 msecs) const
@@ -36,13 +32,8 @@ void UserActivation::record()
 
 bool UserActivation::eventFilter(QObject *watched, QEvent *event)
 {
+    WatchAddedChild(this, watched, event);
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        // The engine makes the view's input child (its focus proxy) only once a page is shown.
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child());
-            child && watched->isWidgetType())
-            watch(child);
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin: record(); break;

@@ -15,6 +15,7 @@
 #include "mainwindow/FullScreenNotice.h"
 #include "mainwindow/PageAnnouncer.h"
 #include "mainwindow/CloseAsker.h"
+#include "mainwindow/WheelZoom.h"
 #include "mainwindow/LaunchButtons.h"
 #include "mainwindow/LinkListPanel.h"
 #include "mainwindow/MainAccess.h"
@@ -84,7 +85,10 @@ TMainForm::TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, 
     setUpControls();
     connectCommands();
     connectEngine();
-    new FormActivationWatcher(this, [this] { FormActivate(); });
+    new FormActivationWatcher(this, [this] {
+        fitWithTheFrameOnce();
+        FormActivate();
+    });
     FormCreate();
 }
 
@@ -142,6 +146,9 @@ void TMainForm::setUpControls()
     m_links = new LinkListPanel(ui->Panellinks, ui->ListBoxLinks, this);
     m_activation = new UserActivation(this);
     m_activation->watch(m_engine->view());
+    auto *wheelZoom = new WheelZoom(this);
+    wheelZoom->watch(m_engine->view());
+    connect(wheelZoom, &WheelZoom::stepped, this, [this](int direction) { zoomStep(direction); });
     m_questions = std::make_unique<PageQuestions>(
         prompts(), promptMemory(), this, [this] { return personActedRecently(); });
 
@@ -430,6 +437,11 @@ void TMainForm::placeWindow()
         if (!saved.isEmpty())
             restoreGeometry(saved);
     }
+    fitToScreen();
+}
+
+void TMainForm::fitToScreen()
+{
     if (isMaximized() || isFullScreen())
         return;
     if (const QScreen *screen = this->screen()) {
@@ -440,6 +452,18 @@ void TMainForm::placeWindow()
         const QRect fitted = FitToScreen(geometry().marginsAdded(frame), screen->availableGeometry()).marginsRemoved(frame);
         if (fitted != geometry())
             setGeometry(fitted);
+    }
+}
+
+void TMainForm::fitWithTheFrameOnce()
+{
+    // The window manager frames the window only once it is on screen: the
+    // first time the frame is known (it is by the window's first activation),
+    // the window is fitted again with it, so that its title bar is not left
+    // above the screen at a large scale.
+    if (m_placed && !m_framed && frameGeometry() != geometry()) {
+        m_framed = true;
+        fitToScreen();
     }
 }
 

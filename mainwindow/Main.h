@@ -148,6 +148,8 @@ private:
     void showZoomLevel();
     // Where the window goes when first shown: where the person left the last
     // one, or over its opener, shifted; always within the screen.
+    void fitToScreen();
+    void fitWithTheFrameOnce();
     void placeWindow();
     // Whether this is the last main window open.
     bool isLastWindow() const;
@@ -193,6 +195,7 @@ private:
     bool m_startPageDue = false;
     bool m_openedByScript = false;
     bool m_placed = false;
+    bool m_framed = false; // fitted again once the frame was known
     // Exit asked about running downloads already.
     bool m_quitConfirmed = false;
     // The page's dialog on screen, while the page waits for it.

@@ -12,7 +12,7 @@ packages=(
   libgl-dev libespeak-ng-dev espeak-ng-data libasound2-dev libicu-dev
   libqt6sql6-sqlite libxml2-dev
   fonts-dejavu-core
-  xvfb xauth xdotool imagemagick openbox procps
+  xvfb xauth xdotool imagemagick openbox procps x11-utils
   librsvg2-bin dpkg-dev openssl
 )
 if [[ "${1:-}" == "--tests" ]]; then

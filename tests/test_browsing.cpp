@@ -22,6 +22,7 @@ private slots:
     void stayingOnAPageKeepsItsAddressShown();
     void closingAsksThePage_data();
     void closingAsksThePage();
+    void longAddressGoesWholeToTheServer();
 
 private:
     bool loadFinished() { return w->waitForLoad(); }
@@ -243,6 +244,26 @@ void BrowsingTest::closingAsksThePage()
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), goneWithin);
     QCOMPARE(w->boxes.size(), asked + questions);
     qInfo("closed %lld ms after the last close", closing.elapsed());
+}
+
+void BrowsingTest::longAddressGoesWholeToTheServer()
+{
+    // An address of 5,000 characters, typed, then Enter and Refresh: the
+    // server sees all of it each time, and the box and history keep it whole.
+    const QString start = server->url(QStringLiteral("/search?q=")).toString();
+    const QString address = start + QString(5000 - start.size(), QLatin1Char('a'));
+    const QString target = QUrl(address).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    QCOMPARE(address.size(), 5000);
+    type(address);
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(server->requests.count(target), 1);
+    QCOMPARE(addressBox(), address);
+
+    window->findChild<QAction *>(QStringLiteral("Refresh2"))->trigger();
+    QVERIFY(loadFinished());
+    QTRY_COMPARE(server->requests.count(target), 2);
+    QCOMPARE(addressBox(), address);
+    QVERIFY(window->history().visited().contains(address));
 }
 
 VANTREEL_TEST_MAIN(BrowsingTest)

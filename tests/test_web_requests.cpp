@@ -9,6 +9,7 @@
 #include "WindowUtil.h"
 
 #include "app/BrowserWindows.h"
+#include "downloads/DownloadManager.h"
 #include "engine/EngineProfile.h"
 #include "engine/WebEngineAdapter.h"
 #include "mainwindow/FullScreenNotice.h"
@@ -20,6 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -48,6 +51,7 @@ private slots:
     void alertLoopCanBeSilencedAndTheWindowClosed();
     void typedEngineCrashShowsCrashPageAndBrowsingGoesOn();
     void localFileReadsNoOtherFile();
+    void attachmentInANewWindowLeavesNoWindowBehind();
 
 private:
     TMainForm *open(const QString &path);
@@ -443,6 +447,42 @@ void WebRequestsTest::localFileReadsNoOtherFile()
     // Nothing of it reached the network, by image or by WebSocket.
     QTest::qWait(300);
     QCOMPARE(server->requests, QStringList());
+}
+
+void WebRequestsTest::attachmentInANewWindowLeavesNoWindowBehind()
+{
+    // A link with a target whose answer is an attachment: the window opened
+    // for it goes once the file is handed to the downloads; the opener stays.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString saved = QDir(folder.path()).filePath(QStringLiteral("file.zip"));
+    server->respond(QStringLiteral("/file.zip"), 200,
+        "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n", "PK\x03\x04zip");
+    server->page(QStringLiteral("/attach"),
+        "<html><head><title>attach</title></head><body>"
+        "<a id=file target=_blank href='/file.zip' style='display:block;height:40px'>file</a></body></html>");
+    QStringList proposed;
+    DownloadManager::Questions questions;
+    questions.askForPath = [&](QWidget *, const QString &path) {
+        proposed << path;
+        return saved;
+    };
+    DownloadManager downloads(std::move(questions), [](const QUrl &) { return true; });
+    MainServices services{voice, connection, system, launcher};
+    services.prompts = &prompts;
+    services.promptMemory = &memory;
+    windows = std::make_unique<BrowserWindows>(*profile, services, MainSettings{}, &downloads);
+
+    TMainForm *opener = open(QStringLiteral("/attach"));
+    click(opener, QStringLiteral("file"));
+    QTRY_COMPARE_WITH_TIMEOUT(proposed.size(), 1, 15000);
+    QVERIFY(proposed.first().endsWith(QLatin1String("file.zip")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(saved).size() == 7, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(windows->windows().size(), 1, 5000);
+    QCOMPARE(windows->windows().first(), opener);
+    QVERIFY(opener->isVisible());
+    // The windows go before the downloads they report to.
+    windows.reset();
 }
 
 VANTREEL_TEST_MAIN(WebRequestsTest)
