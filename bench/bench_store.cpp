@@ -5,6 +5,9 @@
 //  - reading a bookmark file of 10,000 entries (goal: at most 1 s), and
 //    adding what was read to the favorites.
 // Prints one line per figure: median and worst in milliseconds.
+//
+//   bench_store --fill FOLDER  only writes that history and those favorites
+//                              into FOLDER's store, for a start-up with them.
 #include "store/BrowserStore.h"
 #include "store/NetscapeBookmarks.h"
 
@@ -87,12 +90,15 @@ QByteArray BookmarkFile(int entries)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    const QStringList arguments = app.arguments();
+    const bool fillOnly = arguments.size() == 3 && arguments.at(1) == QLatin1String("--fill");
+    const QString folder = fillOnly ? arguments.at(2) : temporary.path();
     QRandomGenerator random(42);
     const int visits = 100'000;
     const int favorites = 5'000;
     {
-        BrowserStore store(BrowserStore::Kind::Kept, folder.path());
+        BrowserStore store(BrowserStore::Kind::Kept, folder);
         const QDateTime now = QDateTime::currentDateTime();
         // Some pages are visited again and again, most once.
         for (int i = 0; i < visits; ++i) {
@@ -109,11 +115,13 @@ int main(int argc, char **argv)
         store.flush();
         std::printf("history rows %d, favorites %d\n", store.history().count(), favorites);
     }
+    if (fillOnly)
+        return 0;
 
     // A new run of the program: the store opens, then the first keystroke.
     QElapsedTimer clock;
     clock.start();
-    BrowserStore store(BrowserStore::Kind::Kept, folder.path());
+    BrowserStore store(BrowserStore::Kind::Kept, folder);
     const double opening = double(clock.nsecsElapsed()) / 1e6;
     clock.restart();
     store.prepareSuggestions();

@@ -40,6 +40,8 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 BEFORE = "Vantreel, before"
 # Vantreel started with --private: a profile that keeps nothing on disk.
 PRIVATE = "Vantreel, private"
+# Vantreel in a home whose store holds 100,000 visits and 5,000 favorites.
+FULL_STORE = "Vantreel, full store"
 
 
 # --- the loopback server -----------------------------------------------------
@@ -301,6 +303,13 @@ def startup_benchmark(args, server, page_area, log):
     address = f"http://127.0.0.1:{args.port}/start.html"
     programs = {"Vantreel": [str(args.build / "vantreel")],
                 PRIVATE: [str(args.build / "vantreel"), "--private"]}
+    # A person's store: a home of its own whose store bench_store fills; the
+    # browser is started through env, which runs it in its own place.
+    full_home = tempfile.mkdtemp(prefix="vantreel-bench-full-store-")
+    subprocess.run([str(args.build / "bench" / "bench_store"), "--fill",
+                    os.path.join(full_home, ".local", "share", "Vantreel")],
+                   env=engine_environment(), stdout=log, stderr=log, check=True)
+    programs[FULL_STORE] = ["env", f"HOME={full_home}", str(args.build / "vantreel")]
     if args.before_build:
         programs[BEFORE] = [str(args.before_build / "vantreel")]
     programs["floor"] = [str(args.build / "bench" / "vantreel_floor"), address, str(page_area[0]), str(page_area[1])]
@@ -715,6 +724,11 @@ def write_goals(add, args, data):
         was = f"{paired_ratio(startup, BEFORE, 'floor', 'image_s'):.3f}×" if before and name == "Vantreel" else "–"
         add(f"| 1 | Start-up to the start page's last image requested, {name} / floor, median of the paired rounds "
             f"({med(name, 'image_s') * 1000:.0f} / {med('floor', 'image_s') * 1000:.0f} ms) | {ratio_text(ratio, 1.00)} | {was} |")
+    if FULL_STORE in startup:
+        ratio = paired_ratio(startup, FULL_STORE, "Vantreel", "image_s")
+        add(f"| 1 | Start-up with 100,000 visits and 5,000 favorites in the store / with an empty one, median of the "
+            f"paired rounds ({med(FULL_STORE, 'image_s') * 1000:.0f} / {med('Vantreel', 'image_s') * 1000:.0f} ms) | "
+            f"{ratio_text(ratio, 1.02)} | – |")
     for name in names:
         for key, label in (("pss_kib", "PSS"), ("uss_kib", "USS")):
             ratio = paired_ratio(startup, name, "floor", key)

@@ -73,7 +73,7 @@ echo "Building in $build (Release)..."
 build_start=$(date +%s)
 configure "$root" "$build"
 cmake --build "$build" --target vantreel vantreel_floor vantreel_stallwatch bench_links bench_history bench_speech \
-  bench_pages bench_soak bench_reading
+  bench_pages bench_soak bench_reading bench_store
 build_seconds=$(($(date +%s) - build_start))
 
 # The tree just before the change, from history. The benchmarks themselves are
