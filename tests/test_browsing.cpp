@@ -205,22 +205,26 @@ void BrowsingTest::stayingOnAPageKeepsItsAddressShown()
 
 void BrowsingTest::closingAsksThePage_data()
 {
-    // The page; whether the person clicked on it first (the engine asks only
-    // then); how many leave questions it asks ("Stay", then "Leave"); the
-    // most milliseconds the window may take to go once let go.
+    // The page; File, Exit instead of the close box; whether the person
+    // clicked on it first (the engine asks only then); how many leave
+    // questions it asks ("Stay", then "Leave"); the most milliseconds the
+    // window may take to go once let go.
     QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("byExit");
     QTest::addColumn<bool>("clicked");
     QTest::addColumn<int>("questions");
     QTest::addColumn<int>("goneWithin");
-    QTest::newRow("unsaved work: Stay, then Leave") << "/editing" << true << 2 << 2000;
-    QTest::newRow("no handler") << "/b" << false << 0 << 2000;
-    QTest::newRow("handler without a click of the person's") << "/editing" << false << 0 << 2000;
-    QTest::newRow("handler that never returns") << "/looping" << true << 0 << CloseAsker::LimitMsecs + 3000;
+    QTest::newRow("unsaved work: Stay, then Leave") << "/editing" << false << true << 2 << 2000;
+    QTest::newRow("unsaved work, File, Exit: Stay, then Leave") << "/editing" << true << true << 2 << 2000;
+    QTest::newRow("no handler") << "/b" << false << false << 0 << 2000;
+    QTest::newRow("handler without a click of the person's") << "/editing" << false << false << 0 << 2000;
+    QTest::newRow("handler that never returns") << "/looping" << false << true << 0 << CloseAsker::LimitMsecs + 3000;
 }
 
 void BrowsingTest::closingAsksThePage()
 {
     QFETCH(QString, path);
+    QFETCH(bool, byExit);
     QFETCH(bool, clicked);
     QFETCH(int, questions);
     QFETCH(int, goneWithin);
@@ -228,10 +232,16 @@ void BrowsingTest::closingAsksThePage()
     QVERIFY(loadFinished());
     if (clicked)
         QVERIFY(clickEdit());
+    const auto closeWindow = [&] {
+        if (byExit)
+            window->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+        else
+            window->close();
+    };
     const qsizetype asked = w->boxes.size();
     if (questions > 0) {
         // "Stay": the window, the page and what was done on it remain.
-        window->close();
+        closeWindow();
         QTRY_COMPARE(w->boxes.size(), asked + 1);
         QTest::qWait(CloseAsker::LimitMsecs + 500);
         QVERIFY(window->isVisible());
@@ -240,7 +250,7 @@ void BrowsingTest::closingAsksThePage()
     }
     QElapsedTimer closing;
     closing.start();
-    window->close();
+    closeWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), goneWithin);
     QCOMPARE(w->boxes.size(), asked + questions);
     qInfo("closed %lld ms after the last close", closing.elapsed());
