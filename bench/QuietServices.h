@@ -28,15 +28,14 @@ public:
 class FixedSystem final : public SystemInfo {
 public:
     QStringList localAddresses() override { return {QStringLiteral("192.0.2.7")}; }
-    // Empty, which reads the same in every version of the tree the
-    // benchmarks are built against.
+    // Empty, which reads the same in every version of the tree measured.
     OsVersionInfo osVersion() override { return {}; }
 };
 
 class IdleLauncher final : public DesktopLauncher {
 public:
     void startProgram(const QString &, const QStringList &) override { }
-    void openUrl(const QUrl &) override { }
+    void openUrl(const QUrl &, Failed) override { }
     void searchFolder(const QString &) override { }
 };
 

@@ -310,6 +310,15 @@ def startup_benchmark(args, server, page_area, log):
                     os.path.join(full_home, ".local", "share", "Vantreel")],
                    env=engine_environment(), stdout=log, stderr=log, check=True)
     programs[FULL_STORE] = ["env", f"HOME={full_home}", str(args.build / "vantreel")]
+
+    # Each run is ended from outside, which the browser takes for a crash: the
+    # next start would first offer the windows back. The offer is not what is
+    # measured, so the windows it keeps are forgotten before each start.
+    def browser_run(command, *rest, **named):
+        for home in (BENCH_HOME, full_home):
+            if home:
+                Path(home, ".local", "share", "Vantreel", "session.json").unlink(missing_ok=True)
+        return globals()["browser_run"](command, *rest, **named)
     if args.before_build:
         programs[BEFORE] = [str(args.before_build / "vantreel")]
     programs["floor"] = [str(args.build / "bench" / "vantreel_floor"), address, str(page_area[0]), str(page_area[1])]
