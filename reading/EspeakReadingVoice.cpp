@@ -163,8 +163,15 @@ void EspeakReadingVoice::run()
                     lock.lock();
                     continue;
                 }
-                if (!m_wake.wait_for(
-                        lock, IdleRelease, [this] { return m_quit || m_job || m_silencePending || m_prepare; })) {
+                const auto workCame = [this] { return m_quit || m_job || m_silencePending || m_prepare; };
+                // With no sound device open there is nothing to let go of: the
+                // thread sleeps until there is work, and never wakes an idle
+                // browser.
+                if (!stream) {
+                    m_wake.wait(lock, workCame);
+                    continue;
+                }
+                if (!m_wake.wait_for(lock, IdleRelease, workCame)) {
                     if (stream) {
                         lock.unlock();
                         stream->drain();
