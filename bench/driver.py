@@ -303,9 +303,13 @@ def startup_benchmark(args, server, page_area, log):
     address = f"http://127.0.0.1:{args.port}/start.html"
     programs = {"Vantreel": [str(args.build / "vantreel")],
                 PRIVATE: [str(args.build / "vantreel"), "--private"]}
+    with tempfile.TemporaryDirectory(prefix="vantreel-bench-full-store-") as full_home:
+        return startup_rounds(args, server, page_area, log, address, programs, full_home)
+
+
+def startup_rounds(args, server, page_area, log, address, programs, full_home):
     # A person's store: a home of its own whose store bench_store fills; the
     # browser is started through env, which runs it in its own place.
-    full_home = tempfile.mkdtemp(prefix="vantreel-bench-full-store-")
     subprocess.run([str(args.build / "bench" / "bench_store"), "--fill",
                     os.path.join(full_home, ".local", "share", "Vantreel")],
                    env=engine_environment(), stdout=log, stderr=log, check=True)
@@ -314,33 +318,33 @@ def startup_benchmark(args, server, page_area, log):
     # Each run is ended from outside, which the browser takes for a crash: the
     # next start would first offer the windows back. The offer is not what is
     # measured, so the windows it keeps are forgotten before each start.
-    def browser_run(command, *rest, **named):
+    def fresh_run(command, *rest, **named):
         for home in (BENCH_HOME, full_home):
             if home:
                 Path(home, ".local", "share", "Vantreel", "session.json").unlink(missing_ok=True)
-        return globals()["browser_run"](command, *rest, **named)
+        return browser_run(command, *rest, **named)
     if args.before_build:
         programs[BEFORE] = [str(args.before_build / "vantreel")]
     programs["floor"] = [str(args.build / "bench" / "vantreel_floor"), address, str(page_area[0]), str(page_area[1])]
     # One untimed run each: the first start after a build reads everything from disk.
     for command in programs.values():
-        browser_run(command, server, log, memory=False)
+        fresh_run(command, server, log, memory=False)
     runs = {name: [] for name in programs}
     for i in range(args.runs):
         for name, command in programs.items():
-            result = browser_run(command, server, log)
+            result = fresh_run(command, server, log)
             runs[name].append(result)
             print(f"  start-up run {i + 1} {name}: {summarise_run(result)}", flush=True)
     # Idle: the browser measured over args.idle_seconds, the floor beside it.
     idle = {"Vantreel": [], "floor": []}
     for i in range(args.idle_runs):
         for name in idle:
-            result = browser_run(programs[name], server, log, memory=False, idle_seconds=args.idle_seconds)
+            result = fresh_run(programs[name], server, log, memory=False, idle_seconds=args.idle_seconds)
             idle[name].append(result)
             print(f"  idle run {i + 1} {name}: {result.get('idle_cpu_s', result.get('failed'))}", flush=True)
     # Stalls: separate runs, so that the watch's pings cost the timed ones nothing.
     watched = {name: programs[name] for name in ("Vantreel", "floor")}
-    stalls = realworld.startup_stalls(args.build, bench_environment(), watched, server, args.stall_runs, log, browser_run)
+    stalls = realworld.startup_stalls(args.build, bench_environment(), watched, server, args.stall_runs, log, fresh_run)
     return runs, idle, stalls
 
 
