@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+#include <QtDebug>
 
 #include <atomic>
 
@@ -71,6 +72,11 @@ BrowserStore::BrowserStore(Kind kind, const QString &folder)
 
 BrowserStore::~BrowserStore()
 {
+    if (m_checker) {
+        m_checkInterrupt.stop();
+        m_checker->wait();
+        delete m_checker;
+    }
     if (m_reader) {
         m_reader->wait();
         delete m_reader;
@@ -154,11 +160,34 @@ void BrowserStore::adoptSuggestions()
     m_visitsWhileReading.clear();
     refreshFavoriteSuggestions();
     m_suggestionState = SuggestionState::Ready;
+    // The check reads the whole file too: after the reading, not beside it.
+    checkSoundness();
     if (m_removedWhileReading) {
         m_suggestionState = SuggestionState::NotRead;
         m_suggestions.clear();
         prepareSuggestions();
     }
+}
+
+void BrowserStore::checkSoundness()
+{
+    if (m_checkStarted || m_database->isInMemory())
+        return;
+    m_checkStarted = true;
+    const QString path = m_database->filePath();
+    m_checker = QThread::create([this, path] { m_checkProblem = StoreDatabase::checkFile(path, &m_checkInterrupt); });
+    connect(m_checker, &QThread::finished, this, [this] {
+        m_checker->wait();
+        m_checker->deleteLater();
+        m_checker = nullptr;
+        if (!m_checkProblem.isEmpty()) {
+            qWarning().noquote() << "store:" << m_database->filePath() << "failed its check:" << m_checkProblem
+                                 << "- it will be set aside at the next start";
+            m_database->noteFailedCheck(m_checkProblem);
+        }
+        emit soundnessChecked(m_checkProblem);
+    });
+    m_checker->start(QThread::LowestPriority);
 }
 
 QList<Suggestion> BrowserStore::suggest(const QString &typed, int limit)

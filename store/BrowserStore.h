@@ -3,6 +3,7 @@
 #include "store/FavoritesStore.h"
 #include "store/HistoryStore.h"
 #include "store/SiteZoomStore.h"
+#include "store/StoreDatabase.h"
 #include "store/SuggestionIndex.h"
 
 #include <QObject>
@@ -12,7 +13,6 @@
 #include <vector>
 
 class QThread;
-class StoreDatabase;
 
 // The browser's memory: history, favorites and site zoom in one SQLite
 // database in the data folder, and the address box's suggestions drawn from
@@ -49,11 +49,21 @@ public:
     void prepareSuggestions();
     bool suggestionsReady() const { return m_suggestionState == SuggestionState::Ready; }
 
+    // The whole database file is checked once a run, on a thread of its own,
+    // after the history has been read for the suggestions (or at once, when
+    // called). A failed check is noted for the next start, which sets the
+    // file aside with a message.
+    void checkSoundness();
+
     // "Clear Private Data": history and site zoom go, favorites stay.
     void clearHistoryAndZoom();
     // Writes everything queued now (it is written within a fraction of a
     // second anyway, and when the store closes).
     void flush();
+
+signals:
+    // The file's check is done: problem is empty when it is sound.
+    void soundnessChecked(const QString &problem);
 
 private:
     enum class SuggestionState { NotRead, Reading, Ready };
@@ -73,6 +83,10 @@ private:
     SuggestionIndex m_suggestions;
     SuggestionState m_suggestionState = SuggestionState::NotRead;
     QThread *m_reader = nullptr;
+    QThread *m_checker = nullptr;
+    bool m_checkStarted = false;
+    QString m_checkProblem;
+    StoreDatabase::CheckInterrupt m_checkInterrupt;
     std::unique_ptr<SuggestionIndex> m_readIndex;
     // What happened to the history while it was being read.
     std::vector<Visit> m_visitsWhileReading;

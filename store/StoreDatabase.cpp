@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QtDebug>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -44,6 +47,50 @@ const char *const Version2[] = {
 };
 
 const QStringList RequiredTables = {"visits", "favorites", "site_zoom"};
+
+quint32 BigEndian32(const QByteArray &bytes, int at)
+{
+    const auto byte = [&](int i) { return quint32(quint8(bytes.at(at + i))); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+// SQLite's check of every page; empty when the file is sound.
+QString QuickCheck(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+        return query.lastError().text();
+    if (query.value(0).toString() != QLatin1String("ok"))
+        return QStringLiteral("quick_check: ") + query.value(0).toString().left(200);
+    return {};
+}
+
+// What the first 100 bytes of the file tell without reading further: that
+// it is an SQLite database, and not one cut short. Empty when nothing is
+// wrong, or when the file is empty or missing (SQLite makes it anew).
+QString HeaderProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || file.size() == 0)
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return QStringLiteral("not an SQLite database");
+    // The page count is valid only when the header says so (offset 92 holds
+    // the change counter it was written with). While a write-ahead log is
+    // kept beside the file, the file may lag behind it: SQLite completes it
+    // from the log.
+    const quint32 pageSizeField = quint32(quint8(header.at(16))) << 8 | quint8(header.at(17));
+    const qint64 pageSize = pageSizeField == 1 ? 65536 : pageSizeField;
+    const qint64 pageCount = BigEndian32(header, 28);
+    const bool countValid = BigEndian32(header, 24) == BigEndian32(header, 92);
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    if (countValid && !(log.exists() && log.size() > 0) && pageCount * pageSize > file.size())
+        return QStringLiteral("cut short: %1 of %2 bytes").arg(file.size()).arg(pageCount * pageSize);
+    return {};
+}
 
 } // namespace
 
@@ -123,16 +170,20 @@ QString StoreDatabase::openFile()
     if (!m_db.isValid())
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(m_filePath);
+    // The full check reads every page: on the start path only after a
+    // check in an earlier run failed.
+    if (const QString problem = HeaderProblem(m_filePath); !problem.isEmpty())
+        return problem;
     if (!m_db.open())
         return m_db.lastError().text();
+    const QString failedCheck = m_filePath + failedCheckSuffix();
+    if (QFile::exists(failedCheck)) {
+        if (const QString problem = QuickCheck(m_db); !problem.isEmpty())
+            return problem;
+        QFile::remove(failedCheck);
+    }
 
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
-        return query.lastError().text();
-    if (query.value(0).toString() != QLatin1String("ok"))
-        return QStringLiteral("quick_check: ") + query.value(0).toString().left(200);
-    query.finish();
-
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         return query.lastError().text();
     const int version = query.value(0).toInt();
@@ -159,11 +210,61 @@ QString StoreDatabase::openFile()
     return {};
 }
 
+QString StoreDatabase::checkFile(const QString &path, CheckInterrupt *interrupt)
+{
+    const QString name = NewConnectionName() + QStringLiteral("-check");
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else if (!interrupt) {
+            problem = QuickCheck(db);
+        } else {
+            bool stopped = false;
+            {
+                const std::lock_guard lock(interrupt->mutex);
+                interrupt->handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+                stopped = interrupt->stopped;
+            }
+            if (!stopped)
+                problem = QuickCheck(db);
+            const std::lock_guard lock(interrupt->mutex);
+            interrupt->handle = nullptr;
+            // A check cut short says nothing of the file.
+            if (interrupt->stopped)
+                problem.clear();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
+void StoreDatabase::CheckInterrupt::stop()
+{
+    const std::lock_guard lock(mutex);
+    stopped = true;
+    if (handle)
+        sqlite3_interrupt(static_cast<sqlite3 *>(handle));
+}
+
+void StoreDatabase::noteFailedCheck(const QString &why)
+{
+    if (isInMemory())
+        return;
+    QFile note(m_filePath + failedCheckSuffix());
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        note.write(why.toUtf8() + '\n');
+}
+
 void StoreDatabase::setAside()
 {
     m_prepared.clear();
     m_db.close();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QFile::remove(m_filePath + failedCheckSuffix());
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString from = m_filePath + QLatin1String(suffix);
         if (!QFile::exists(from))

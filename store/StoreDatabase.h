@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The one SQLite database behind history, favorites and site zoom, through
@@ -17,6 +18,11 @@
 // a newer Vantreel) is set aside under a ".damaged-<time>" name and a fresh
 // one is made; if even that cannot be written, the store lives in memory for
 // this run. startMessage() then says so in plain words for the window to show.
+//
+// Opening reads only what it must: the file's header and its schema. The
+// whole file is checked later, off the window's thread (checkFile(), run by
+// BrowserStore); a failed check is noted beside the file, and the next start
+// checks the file in full and sets it aside if it is still unsound.
 //
 // Writes are queued and committed together in one transaction a few hundred
 // milliseconds later (or on flush()), so that a visit costs the window's
@@ -36,6 +42,17 @@ public:
     ~StoreDatabase() override;
 
     static QString fileName() { return QStringLiteral("store.sqlite"); }
+    // Beside the database after a failed check: the next start checks it in full.
+    static QString failedCheckSuffix() { return QStringLiteral(".failed-check"); }
+
+    // The full check of a database file (SQLite's quick_check) on a read-only
+    // connection of its own, for any thread; returns what is wrong, or an
+    // empty string. interrupt, when given, is set to a function that stops the
+    // check from another thread while it runs, and reset before it returns.
+    struct CheckInterrupt;
+    static QString checkFile(const QString &path, CheckInterrupt *interrupt = nullptr);
+    // Records that the file failed its check (why), for the next start.
+    void noteFailedCheck(const QString &why);
 
     QSqlDatabase &connection() { return m_db; }
     bool isInMemory() const { return m_filePath.isEmpty(); }
@@ -82,4 +99,15 @@ private:
     std::vector<PendingWrite> m_pending;
     QHash<QString, QSqlQuery> m_prepared;
     QTimer m_commitTimer;
+};
+
+// Lets one thread stop another's checkFile() early (at exit).
+struct StoreDatabase::CheckInterrupt {
+    void stop();
+
+private:
+    friend class StoreDatabase;
+    std::mutex mutex;
+    void *handle = nullptr; // the checking connection's sqlite3 while it runs
+    bool stopped = false;
 };

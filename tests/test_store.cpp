@@ -228,14 +228,6 @@ TEST_F(Store, UnusableDatabaseIsSetAsideAndAFreshOneMade)
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write(QByteArray(5000, '\xA5'));
             }},
-        {"damaged page",
-            [&] {
-                makeKept();
-                QFile file(databasePath());
-                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-                file.seek(4096 * 3);
-                file.write(QByteArray(4096 * 4, '\x17'));
-            }},
         {"another program's", [&] { sqliteWith("CREATE TABLE moz_places (id INTEGER PRIMARY KEY)"); }},
         {"a newer version's", [&] { sqliteWith("PRAGMA user_version = 99"); }},
     };
@@ -257,6 +249,76 @@ TEST_F(Store, UnusableDatabaseIsSetAsideAndAFreshOneMade)
     auto store = open();
     EXPECT_EQ(store->startMessage(), QString());
     EXPECT_EQ(store->history().count(), 1);
+}
+
+// Pages damaged inside the file pass the few checks made at start, which
+// read only the header and the schema; the full check, run after start on a
+// thread of its own, finds them, and the next start sets the file aside.
+TEST_F(Store, DamageInsideTheFileIsFoundAfterStartAndSetAsideAtTheNext)
+{
+    {
+        auto store = open();
+        for (int i = 0; i < 2000; ++i)
+            store->history().recordVisit(QUrl(QString("https://%1.example/").arg(i)), QString(200, QChar('x')));
+    }
+    const auto checkOf = [&](BrowserStore &store) {
+        QString problem = "not checked";
+        QObject::connect(&store, &BrowserStore::soundnessChecked, [&](const QString &found) { problem = found; });
+        store.checkSoundness();
+        EXPECT_TRUE(WaitUntil([&] { return problem != "not checked"; }, 10000));
+        return problem;
+    };
+    {
+        // A sound file passes, and nothing is noted.
+        auto store = open();
+        EXPECT_EQ(checkOf(*store), QString());
+    }
+    EXPECT_EQ(FilesIn(m_folder.path()), QStringList{StoreDatabase::fileName()});
+    {
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(4096 * 3);
+        file.write(QByteArray(4096 * 4, '\x17'));
+    }
+    {
+        auto store = open();
+        EXPECT_EQ(store->startMessage(), QString());
+        EXPECT_NE(checkOf(*store), QString());
+    }
+    auto store = open();
+    EXPECT_FALSE(store->startMessage().isEmpty());
+    EXPECT_EQ(store->history().count(), 0);
+    const QStringList files = FilesIn(m_folder.path());
+    EXPECT_FALSE(files.filter(StoreDatabase::fileName() + ".damaged-").isEmpty()) << files.join(' ').toStdString();
+    EXPECT_TRUE(files.filter(StoreDatabase::failedCheckSuffix()).isEmpty()) << files.join(' ').toStdString();
+    // The fresh file is sound.
+    EXPECT_EQ(checkOf(*store), QString());
+}
+
+// A check stopped (at exit) says nothing of the file, damaged or not; a
+// store closed while its check runs stops it and notes nothing.
+TEST_F(Store, AStoppedCheckNotesNothing)
+{
+    {
+        auto store = open();
+        for (int i = 0; i < 20000; ++i)
+            store->history().recordVisit(QUrl(QString("https://%1.example/").arg(i)), QString(200, QChar('x')));
+    }
+    for (int run = 0; run < 5; ++run) {
+        auto store = open();
+        store->checkSoundness();
+    }
+    EXPECT_EQ(FilesIn(m_folder.path()), QStringList{StoreDatabase::fileName()});
+
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() / 2);
+    file.write(QByteArray(4096 * 4, '\x17'));
+    file.close();
+    EXPECT_NE(StoreDatabase::checkFile(databasePath()), QString());
+    StoreDatabase::CheckInterrupt interrupt;
+    interrupt.stop();
+    EXPECT_EQ(StoreDatabase::checkFile(databasePath(), &interrupt), QString());
 }
 
 TEST_F(Store, AFolderThatCannotBeWrittenGivesAStoreInMemory)
