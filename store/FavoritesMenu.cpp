@@ -10,8 +10,9 @@ FavoritesMenu::FavoritesMenu(FavoritesStore &favorites, QMenu *menu)
     , m_menu(menu)
 {
     connect(&m_favorites, &FavoritesStore::changed, this, [this] { m_stale = true; });
+    // Filled as it opens: a person's thousands of favorites cost the
+    // window nothing until then.
     connect(m_menu, &QMenu::aboutToShow, this, &FavoritesMenu::update);
-    update();
 }
 
 void FavoritesMenu::update()

@@ -8,8 +8,8 @@ class QAction;
 class QMenu;
 
 // Fills a menu with the favorites, folders as submenus, below the actions
-// the menu already has (such as "Add to Favorites..."), and keeps it up to
-// date: after a change it is filled again when next opened. Choosing an
+// the menu already has (such as "Add to Favorites..."), when it first opens,
+// and keeps it up to date: after a change it is filled again when next opened. Choosing an
 // entry emits its address.
 class FavoritesMenu final : public QObject {
     Q_OBJECT

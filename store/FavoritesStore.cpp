@@ -12,11 +12,19 @@ FavoritesStore::FavoritesStore(StoreDatabase &database)
     : m_database(database)
 {
     m_children.insert(RootId, {});
-    load();
+}
+
+void FavoritesStore::loadOnce() const
+{
+    // Read when first needed rather than at start: the window shows the
+    // favorites only when their menu opens.
+    if (!m_loaded)
+        const_cast<FavoritesStore *>(this)->load();
 }
 
 void FavoritesStore::load()
 {
+    m_loaded = true;
     QSqlQuery query = m_database.read(QStringLiteral(
         "SELECT id, parent, is_folder, name, url, added_at FROM favorites ORDER BY parent, position, id"));
     QList<Favorite> rows;
@@ -95,6 +103,7 @@ void FavoritesStore::savePositions(qint64 folder)
 
 qint64 FavoritesStore::insert(Favorite item, int position)
 {
+    loadOnce();
     if (!isFolder(item.parent))
         return 0;
     if (item.id == 0)
@@ -142,6 +151,7 @@ qint64 FavoritesStore::addFavorite(
 
 bool FavoritesStore::rename(qint64 id, const QString &name)
 {
+    loadOnce();
     const auto found = m_items.find(id);
     if (found == m_items.end())
         return false;
@@ -153,6 +163,7 @@ bool FavoritesStore::rename(qint64 id, const QString &name)
 
 bool FavoritesStore::move(qint64 id, qint64 parent, int position)
 {
+    loadOnce();
     if (!m_items.contains(id) || !isFolder(parent))
         return false;
     for (qint64 folder = parent; folder != RootId; folder = m_items.value(folder).parent) {
@@ -187,6 +198,7 @@ void FavoritesStore::collect(qint64 id, QList<Favorite> &into) const
 
 bool FavoritesStore::remove(qint64 id)
 {
+    loadOnce();
     if (!m_items.contains(id))
         return false;
     Removed removed;
@@ -207,6 +219,7 @@ bool FavoritesStore::remove(qint64 id)
 
 bool FavoritesStore::undoRemove()
 {
+    loadOnce();
     if (!m_lastRemoved)
         return false;
     const Removed removed = std::move(*m_lastRemoved);
@@ -229,6 +242,7 @@ bool FavoritesStore::undoRemove()
 
 std::optional<Favorite> FavoritesStore::item(qint64 id) const
 {
+    loadOnce();
     const auto found = m_items.find(id);
     if (found == m_items.end())
         return std::nullopt;
@@ -237,6 +251,7 @@ std::optional<Favorite> FavoritesStore::item(qint64 id) const
 
 QList<Favorite> FavoritesStore::children(qint64 folder) const
 {
+    loadOnce();
     QList<Favorite> result;
     for (const qint64 id : m_children.value(folder))
         result.append(m_items.value(id));
@@ -245,6 +260,7 @@ QList<Favorite> FavoritesStore::children(qint64 folder) const
 
 QList<Favorite> FavoritesStore::allEntries() const
 {
+    loadOnce();
     QList<Favorite> all;
     collect(RootId, all);
     all.removeFirst(); // the root's empty stand-in
@@ -258,12 +274,14 @@ QList<Favorite> FavoritesStore::allEntries() const
 
 bool FavoritesStore::contains(const QUrl &url) const
 {
+    loadOnce();
     return std::any_of(
         m_items.cbegin(), m_items.cend(), [&](const Favorite &item) { return !item.folder && item.url == url; });
 }
 
 int FavoritesStore::addTree(qint64 parent, const BookmarkItem &tree)
 {
+    loadOnce();
     if (!isFolder(parent))
         return 0;
     int added = 0;
@@ -307,6 +325,7 @@ void FavoritesStore::fill(qint64 folder, BookmarkItem &into) const
 
 BookmarkItem FavoritesStore::tree() const
 {
+    loadOnce();
     BookmarkItem root;
     root.folder = true;
     fill(RootId, root);

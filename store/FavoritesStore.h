@@ -25,7 +25,7 @@ struct Favorite {
 
 // The person's favorites: a tree of folders and entries under an unnamed
 // top folder (RootId), kept in the store and held in memory while the
-// program runs. Every change is written through the store's queue and
+// program runs, read from the store when first asked for. Every change is written through the store's queue and
 // announced with changed(). The last removal can be undone.
 class FavoritesStore final : public QObject {
     Q_OBJECT
@@ -72,6 +72,7 @@ private:
         int position = 0;
     };
 
+    void loadOnce() const;
     void load();
     qint64 insert(Favorite item, int position);
     void save(const Favorite &item, int position);
@@ -84,5 +85,6 @@ private:
     QHash<qint64, Favorite> m_items;
     QHash<qint64, QList<qint64>> m_children;
     qint64 m_nextId = 1;
+    bool m_loaded = false;
     std::optional<Removed> m_lastRemoved;
 };

@@ -269,6 +269,9 @@ private slots:
                 result.append(action->isSeparator() ? "--" : action->text());
             return result;
         };
+        // Filled as it opens, not before.
+        QCOMPARE(texts(&menu), QStringList{"Add to Favorites..."});
+        emit menu.aboutToShow();
         QCOMPARE(texts(&menu), (QStringList{"Add to Favorites...", "--", "Folder && more", "Top"}));
         QMenu *submenu = menu.actions().at(2)->menu();
         QVERIFY(submenu);
