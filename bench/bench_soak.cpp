@@ -17,6 +17,10 @@
 // of the whole process tree at navigation 200 and at the end, and the
 // CLOCK_MONOTONIC seconds of both. Sizes are bytes.
 //
+// SOAK_STORE=FOLDER gives Vantreel's window a kept store in FOLDER (history,
+// favorites and zoom, e.g. one bench_store --fill made), as the program has,
+// so that the run records its visits there; the figures then say how many.
+//
 // SOAK_TRACE=1 writes each step's load time to stderr. With
 // SOAK_EXIT_WITHOUT_TEARDOWN=1 the program exits as soon as it has written
 // its figures, so that a heap profiler lists what the run left allocated.
@@ -31,6 +35,7 @@
 #include "engine/WebEngineAdapter.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/VisitHistory.h"
+#include "store/BrowserStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +48,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -144,7 +150,7 @@ private:
 
 class Vantreel final : public Browser {
 public:
-    explicit Vantreel(const QUrl &start)
+    Vantreel(const QUrl &start, BrowserStore *store)
     {
         auto owned = std::make_unique<WebEngineAdapter>();
         m_engine = owned.get();
@@ -156,7 +162,9 @@ public:
         });
         QObject::connect(m_engine, &HtmlEngine::NavigateComplete2, m_engine, [this] { m_pending.reset(); });
         watch(m_engine->page());
-        m_window = std::make_unique<TMainForm>(std::move(owned), m_quiet.services(), StartPageOnly(start.toString()));
+        MainServices services = m_quiet.services();
+        services.store = store;
+        m_window = std::make_unique<TMainForm>(std::move(owned), services, StartPageOnly(start.toString()));
         m_urls = m_window->findChild<QComboBox *>(QStringLiteral("URLs"));
         m_back = m_window->findChild<QAction *>(QStringLiteral("BackAction"));
         m_forward = m_window->findChild<QToolButton *>(QStringLiteral("ForwardBtn"));
@@ -222,10 +230,18 @@ int main(int argc, char **argv)
     SoakPlan::serve(server);
     const QUrl start = server.url(QStringLiteral("/start"));
 
+    std::unique_ptr<BrowserStore> store;
+    int visitsBefore = 0;
+    if (vantreel && qEnvironmentVariableIsSet("SOAK_STORE")) {
+        store = std::make_unique<BrowserStore>(BrowserStore::Kind::Kept, qEnvironmentVariable("SOAK_STORE"));
+        visitsBefore = store->history().count();
+        // As the program does once its window is up.
+        QTimer::singleShot(1000, store.get(), &BrowserStore::prepareSuggestions);
+    }
     std::unique_ptr<Browser> browser;
     Vantreel *window = nullptr;
     if (vantreel) {
-        auto owned = std::make_unique<Vantreel>(start);
+        auto owned = std::make_unique<Vantreel>(start, store.get());
         window = owned.get();
         browser = std::move(owned);
     } else {
@@ -333,6 +349,12 @@ int main(int argc, char **argv)
     } else {
         result.insert("page_area", QJsonArray{PageArea.width(), PageArea.height()});
     }
+    if (store) {
+        store->flush();
+        result.insert("store",
+            QJsonObject{{"visits_before", visitsBefore}, {"visits_after", store->history().count()},
+                {"suggestions_ready", store->suggestionsReady()}});
+    }
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
@@ -341,5 +363,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("SOAK_EXIT_WITHOUT_TEARDOWN"))
         std::exit(0);
     browser.reset();
+    store.reset();
     return 0;
 }

@@ -1064,7 +1064,10 @@ def main():
             docs.close()
 
         print("5. Memory over a long run", flush=True)
-        data["soak"] = soak.run(args.build, args.soak_navigations, args.soak_rounds, log)
+        with tempfile.TemporaryDirectory(prefix="vantreel-bench-soak-store-") as filled:
+            subprocess.run([str(args.build / "bench" / "bench_store"), "--fill", filled],
+                           env=engine_environment(), stdout=log, stderr=log, check=True)
+            data["soak"] = soak.run(args.build, args.soak_navigations, args.soak_rounds, log, store=filled)
         data["soak_stall_ms"], data["soak_floor_stall_ms"] = soak.stalls(data["soak"])
 
         print("4. History at scale", flush=True)
