@@ -1,5 +1,6 @@
 #include "app/BrowserWindows.h"
 
+#include "common/StartTrace.h"
 #include "downloads/DownloadManager.h"
 #include "engine/EngineProfile.h"
 #include "engine/WebEngineAdapter.h"
@@ -9,8 +10,8 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineView>
 
-BrowserWindows::BrowserWindows(EngineProfile &profile, MainServices services, MainSettings settings,
-    DownloadManager *downloads, QObject *parent)
+BrowserWindows::BrowserWindows(
+    EngineProfile &profile, MainServices services, MainSettings settings, DownloadManager *downloads, QObject *parent)
     : QObject(parent)
     , m_profile(profile)
     , m_services(services)
@@ -22,12 +23,12 @@ BrowserWindows::BrowserWindows(EngineProfile &profile, MainServices services, Ma
     // Direct: the engine takes the answer when the signal returns. A download
     // the person started with a click or key goes straight to the save
     // question; one a page started on its own asks first.
-    connect(&profile, &EngineProfile::downloadRequested, downloads,
+    connect(
+        &profile, &EngineProfile::downloadRequested, downloads,
         [downloads](QWebEngineDownloadRequest *download) {
             TMainForm *window = windowOf(download->page());
-            downloads->offer(download, window, [window = QPointer(window)] {
-                return window && window->personActedRecently();
-            });
+            downloads->offer(
+                download, window, [window = QPointer(window)] { return window && window->personActedRecently(); });
         },
         Qt::DirectConnection);
     // A window a page opened only to download a file (a link with a target
@@ -60,6 +61,7 @@ TMainForm *BrowserWindows::openWindow(const QString &address)
     if (!address.isEmpty())
         settings.startPage = address;
     TMainForm *window = makeWindow(std::move(settings), std::make_unique<WebEngineAdapter>(m_profile.profile()));
+    StartTrace::mark("window built");
     window->show();
     return window;
 }

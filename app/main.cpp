@@ -1,22 +1,23 @@
 #include "mainwindow/Main.h"
 #include "app/Application.h"
-#include "app/CommandLine.h"
 #include "app/BrowserWindows.h"
+#include "app/CommandLine.h"
 #include "app/ProgramStorage.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "common/ProgramName.h"
+#include "common/StartTrace.h"
 #include "desktop/LinuxDesktopLauncher.h"
 #include "downloads/DownloadManager.h"
+#include "engine/EngineProfile.h"
 #include "prompts/DialogPrompts.h"
 #include "prompts/PromptMemory.h"
 #include "reading/EspeakReadingVoice.h"
-#include "store/BrowserStore.h"
 #include "reading/ReadAloud.h"
 #include "reading/ReaderView.h"
-#include "engine/EngineProfile.h"
 #include "session/SessionKeeper.h"
 #include "speech/EspeakVoice.h"
+#include "store/BrowserStore.h"
 #include "sysinfo/ConnectionQuery.h"
 #include "sysinfo/SystemInfo.h"
 
@@ -53,6 +54,7 @@ MainSettings BuildTimeSettings()
 
 int main(int argc, char **argv)
 {
+    StartTrace::mark("main");
     // Help, version and a bad option are answered before the engine or a
     // display is touched, so they work anywhere, a package check included.
     const CommandLineOutcome commandLine
@@ -68,6 +70,7 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     char *qtArgs[] = {argv[0], nullptr};
     Application app(qtArgc, qtArgs);
+    StartTrace::mark("application");
 
     // One browser per user opens the profile: a later start hands over its
     // addresses. A private start shares nothing and keeps nothing, so it
@@ -79,9 +82,12 @@ int main(int argc, char **argv)
             return 0;
         instance->listen();
     }
-    const ProgramStorage storage(request.privateBrowsing ? ProgramStorage::Kind::Private
-                                                         : ProgramStorage::Kind::Persistent);
+    StartTrace::mark("single instance");
+    const ProgramStorage storage(
+        request.privateBrowsing ? ProgramStorage::Kind::Private : ProgramStorage::Kind::Persistent);
+    StartTrace::mark("program storage");
     EngineProfile profile(request.privateBrowsing ? EngineProfile::Kind::Private : EngineProfile::Kind::Persistent);
+    StartTrace::mark("engine profile");
 
     EspeakVoice voice;
     LinuxConnectionQuery connection;
@@ -103,6 +109,7 @@ int main(int argc, char **argv)
     BrowserStore store(request.privateBrowsing ? BrowserStore::Kind::Private : BrowserStore::Kind::Kept,
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     services.store = &store;
+    StartTrace::mark("store");
     DownloadManager downloads;
     BrowserWindows windows(profile, services, BuildTimeSettings(), &downloads);
     if (instance)
@@ -115,6 +122,7 @@ int main(int argc, char **argv)
     if (!request.privateBrowsing)
         session.emplace(windows, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const int restored = session ? session->offerRestore(&SessionKeeper::AskWithMessageBox) : 0;
+    StartTrace::mark("session");
 
     // The first address replaces the start page; each further one opens in
     // a window of its own. Restored windows stand in for the start page.
@@ -122,6 +130,7 @@ int main(int argc, char **argv)
         windows.openWindow(request.addresses.value(0));
         windows.openAddresses(request.addresses.mid(1));
     }
+    StartTrace::mark("window shown");
     // Damaged files set aside at start: said once, beside the first window,
     // without holding up the pages.
     QStringList notices = profile.setAsideNotices();
@@ -136,5 +145,6 @@ int main(int argc, char **argv)
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
+    StartTrace::mark("event loop");
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "ui_Main.h"
 
 #include "about/About.h"
+#include "common/StartTrace.h"
 #include "common/DisplayText.h"
 #include "common/ErrorBox.h"
 #include "common/ProgramName.h"
@@ -485,6 +486,7 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::openStartPage()
 {
+    StartTrace::mark("start page asked");
     ui->URLs->setCurrentText(m_settings.startPage);
     GoToAddress();
 }
