@@ -60,7 +60,12 @@ TMainForm *BrowserWindows::openWindow(const QString &address)
     MainSettings settings = m_settings;
     if (!address.isEmpty())
         settings.startPage = address;
-    TMainForm *window = makeWindow(std::move(settings), std::make_unique<WebEngineAdapter>(m_profile.profile()));
+    // The engine sets out for the window's first page (its page process,
+    // the navigation's first steps) while the window is built; the window's
+    // own first navigation, once it is on screen, takes that load over.
+    auto engine = std::make_unique<WebEngineAdapter>(m_profile.profile());
+    engine->loadAhead(settings.startPage);
+    TMainForm *window = makeWindow(std::move(settings), std::move(engine));
     StartTrace::mark("window built");
     window->show();
     return window;

@@ -3,8 +3,8 @@
 #include "common/VantreelError.h"
 #include "engine/AddressToUrl.h"
 #include "engine/EnginePage.h"
-#include "engine/ViewToolTips.h"
 #include "engine/PageProperties.h"
+#include "engine/ViewToolTips.h"
 
 #include <QAuthenticator>
 #include <QJsonArray>
@@ -97,19 +97,24 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     m_view->setPage(m_page);
     new ViewToolTips(m_view); // the page's tooltips as plain text
     connect(m_page, &EnginePage::closing, this, [this] { m_pageClosing = true; });
+    // The page's loading, reported unless a load ahead is still held.
     connect(m_page, &EnginePage::navigationRequested, this,
-        [this](const QUrl &url) { emit BeforeNavigate2(url.toString()); });
-    connect(m_page, &EnginePage::committed, this, [this](const QUrl &url) { emit NavigateComplete2(url.toString()); });
-    connect(m_page, &EnginePage::dropped, this, &HtmlEngine::NavigationDropped);
-    connect(m_page, &QWebEnginePage::loadStarted, this, &HtmlEngine::DownloadBegin);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlEngine::DownloadComplete);
-    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
+        [this](const QUrl &url) { report([this, url] { emit BeforeNavigate2(url.toString()); }); });
+    connect(m_page, &EnginePage::committed, this,
+        [this](const QUrl &url) { report([this, url] { emit NavigateComplete2(url.toString()); }); });
+    connect(m_page, &EnginePage::dropped, this, [this] { report([this] { emit NavigationDropped(); }); });
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { report([this] { emit DownloadBegin(); }); });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { report([this] { emit DownloadComplete(); }); });
+    connect(m_page, &QWebEnginePage::loadProgress, this,
+        [this](int progress) { report([this, progress] { emit ProgressChange(progress, 100); }); });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &HtmlEngine::WindowClosing);
     // The page's questions to the person, passed on to the window.
-    connect(m_page, &QWebEnginePage::authenticationRequired, this,
+    connect(
+        m_page, &QWebEnginePage::authenticationRequired, this,
         [this](const QUrl &url, QAuthenticator *authenticator) { emit AuthenticationRequired(url, authenticator, {}); },
         Qt::DirectConnection);
-    connect(m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
+    connect(
+        m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
         [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
             emit AuthenticationRequired(url, authenticator, proxyHost);
         },
@@ -117,7 +122,8 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     // Only the page's own address asks about its certificate: a frame or a
     // resource from a site with a bad one just fails, so that no page can
     // raise the question in another site's name or raise it over and over.
-    connect(m_page, &QWebEnginePage::certificateError, this,
+    connect(
+        m_page, &QWebEnginePage::certificateError, this,
         [this](QWebEngineCertificateError error) {
             if (!m_page->isTopLevelNavigation(error.url()))
                 return error.rejectCertificate();
@@ -126,8 +132,7 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
         Qt::DirectConnection);
     connect(m_page, &QWebEnginePage::featurePermissionRequested, this, &HtmlEngine::PermissionRequested,
         Qt::QueuedConnection);
-    connect(m_page, &QWebEnginePage::fullScreenRequested, this, &HtmlEngine::FullScreenRequested,
-        Qt::DirectConnection);
+    connect(m_page, &QWebEnginePage::fullScreenRequested, this, &HtmlEngine::FullScreenRequested, Qt::DirectConnection);
     connect(m_page, &QWebEnginePage::printRequested, this, &HtmlEngine::PrintRequested, Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString &url) { emit LinkHovered(url); });
     connect(m_page, &EnginePage::externalLinkRequested, this,
@@ -173,16 +178,49 @@ QWidget *WebEngineAdapter::view()
     return m_view;
 }
 
+template <typename Report> void WebEngineAdapter::report(Report report)
+{
+    if (m_ahead)
+        m_held.emplace_back(std::move(report));
+    else
+        report();
+}
+
+void WebEngineAdapter::loadAhead(const QString &address)
+{
+    const QUrl url = AddressToUrl(address);
+    if (!url.isValid() || m_ahead || hasDocument())
+        return;
+    m_ahead = url;
+    m_page->navigate(url);
+}
+
+void WebEngineAdapter::releaseAhead()
+{
+    if (!m_ahead)
+        return;
+    m_ahead.reset();
+    // Each report may lead its listener to act on the page again.
+    for (std::function<void()> &held : std::exchange(m_held, {}))
+        held();
+}
+
 void WebEngineAdapter::Navigate(const QString &address)
 {
     const QUrl url = AddressToUrl(address);
     if (!url.isValid())
         throw VantreelError(QStringLiteral("\"%1\" is not a valid address").arg(address));
-    m_page->navigate(url);
+    // The load ahead is this one: what it did so far is reported as if it
+    // began now. Any other address goes after what the load ahead did.
+    const bool takenOver = m_ahead == url;
+    releaseAhead();
+    if (!takenOver)
+        m_page->navigate(url);
 }
 
 void WebEngineAdapter::Stop()
 {
+    releaseAhead();
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 
@@ -211,17 +249,19 @@ int WebEngineAdapter::QueryStatusWB(EngineCommand command)
 
 bool WebEngineAdapter::hasDocument() const
 {
-    return !m_page->url().isEmpty();
+    return !url().isEmpty();
 }
 
+// Until it is taken over, a load ahead is not the window's: the page is
+// still the empty one it was.
 QUrl WebEngineAdapter::url() const
 {
-    return m_page->url();
+    return m_ahead ? QUrl() : m_page->url();
 }
 
 QString WebEngineAdapter::title() const
 {
-    return m_page->title();
+    return m_ahead ? QString() : m_page->title();
 }
 
 void WebEngineAdapter::findText(
@@ -296,6 +336,7 @@ void WebEngineAdapter::exitFullScreen()
 
 bool WebEngineAdapter::requestClose()
 {
+    releaseAhead();
     // A page never loaded has no handler, and the engine would not answer.
     if (m_page->url().isEmpty())
         return false;

@@ -4,6 +4,11 @@
 #include "engine/HtmlEngine.h"
 
 #include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 class QWebEngineProfile;
 class QWebEngineView;
@@ -40,6 +45,14 @@ public:
 
     EnginePage *page() const { return m_page; }
 
+    // Begins loading address before the window that shows it is built, so
+    // that the engine's own preparations run meanwhile. Nothing of it is reported yet,
+    // and the page reads as empty: the first Navigate() to the same address
+    // takes this load over instead of starting a second one, and its reports
+    // then come as if it had just begun. Another address, Stop or a close
+    // first lets the reports of the load ahead through, then acts.
+    void loadAhead(const QString &address);
+
     // Opens the windows the page asks for: handler gives the engine of a new
     // window, or nullptr to refuse.
     void setNewWindowHandler(std::function<WebEngineAdapter *()> handler);
@@ -48,9 +61,14 @@ private:
     // Wraps a page callback so that it runs only while the page and the
     // adapter are still there to act on the answer.
     template <typename Callback> auto whilePageOpen(Callback callback);
+    // Reports the page's loading now, or holds it while a load ahead waits.
+    template <typename Report> void report(Report report);
+    void releaseAhead();
 
     QPointer<QWebEngineView> m_view;
     QPointer<EnginePage> m_page;
     bool m_pageClosing = false;
     std::function<void(bool)> m_printDone;
+    std::optional<QUrl> m_ahead;
+    std::vector<std::function<void()>> m_held;
 };

@@ -22,6 +22,9 @@ private slots:
     void framesAndServerRedirectsAreNotReported();
     void invalidAddressRaisesNamingIt();
     void emptyAddressOpensBlankPage();
+    void aLoadAheadIsReportedOnlyOnceTakenOver();
+    void aLoadAheadGivesWayToAnotherAddressOrAStop_data();
+    void aLoadAheadGivesWayToAnotherAddressOrAStop();
 
 private:
     bool waitForLoad();
@@ -120,6 +123,76 @@ void EngineTest::emptyAddressOpensBlankPage()
     engine->Navigate(QString());
     QVERIFY(waitForLoad());
     QCOMPARE(engine->page()->url(), QUrl(QStringLiteral("about:blank")));
+}
+
+// A window's first page is loaded ahead, while the window is built: nothing
+// is reported and the page reads as empty until the window's own Navigate to
+// the same address takes the load over. Then everything the load did comes
+// in its usual order, and the server has seen one request.
+void EngineTest::aLoadAheadIsReportedOnlyOnceTakenOver()
+{
+    const QString address = server->url(QStringLiteral("/a")).toString();
+    engine->loadAhead(address);
+    QTRY_VERIFY(server->requests.contains(QStringLiteral("/a")));
+    // Long enough for the page to load, had it been reported.
+    QTest::qWait(500);
+    QCOMPARE(navigations->size(), 0);
+    QCOMPARE(completes->size(), 0);
+    QCOMPARE(begins->size(), 0);
+    QCOMPARE(progress->size(), 0);
+    QVERIFY(!engine->hasDocument());
+    QCOMPARE(engine->url(), QUrl());
+
+    engine->Navigate(address);
+    QCOMPARE(navigations->size(), 1);
+    QCOMPARE(navigations->at(0).at(0).toString(), address);
+    QTRY_COMPARE(completes->size(), 1);
+    QCOMPARE(eventOrder.first(), QStringLiteral("begin"));
+    QCOMPARE(eventOrder.last(), QStringLiteral("complete"));
+    QCOMPARE(progress->last().at(0).toInt(), 100);
+    QCOMPARE(engine->url(), QUrl(address));
+    QTest::qWait(200);
+    QCOMPARE(server->requests.count(QStringLiteral("/a")), 1);
+    QCOMPARE(navigations->size(), 1);
+
+    // Taken over once: the same address again is a navigation of its own.
+    engine->Navigate(address);
+    QVERIFY(waitForLoad());
+    QCOMPARE(navigations->size(), 2);
+    QCOMPARE(server->requests.count(QStringLiteral("/a")), 2);
+}
+
+void EngineTest::aLoadAheadGivesWayToAnotherAddressOrAStop_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("another address") << false;
+    QTest::newRow("stop") << true;
+}
+
+// What the window asks first, when it is not the load ahead, comes after
+// what that load did, which is reported as a navigation of its own.
+void EngineTest::aLoadAheadGivesWayToAnotherAddressOrAStop()
+{
+    QFETCH(bool, stop);
+    const QString ahead = server->url(QStringLiteral("/a")).toString();
+    engine->loadAhead(ahead);
+    QTRY_VERIFY(server->requests.contains(QStringLiteral("/a")));
+    QTest::qWait(300);
+    QCOMPARE(navigations->size(), 0);
+    if (stop) {
+        engine->Stop();
+        QCOMPARE(navigations->size(), 1);
+        QCOMPARE(navigations->at(0).at(0).toString(), ahead);
+        QTRY_COMPARE(engine->url(), QUrl(ahead));
+        return;
+    }
+    const QString other = server->url(QStringLiteral("/b")).toString();
+    engine->Navigate(other);
+    QVERIFY(waitForLoad());
+    QTRY_COMPARE(engine->url(), QUrl(other));
+    QCOMPARE(navigations->size(), 2);
+    QCOMPARE(navigations->at(0).at(0).toString(), ahead);
+    QCOMPARE(navigations->at(1).at(0).toString(), other);
 }
 
 VANTREEL_TEST_MAIN(EngineTest)

@@ -52,6 +52,7 @@ private slots:
     void typedEngineCrashShowsCrashPageAndBrowsingGoesOn();
     void localFileReadsNoOtherFile();
     void attachmentInANewWindowLeavesNoWindowBehind();
+    void aNewWindowsFirstPageIsAskedForOnceAndEnteredOnce();
 
 private:
     TMainForm *open(const QString &path);
@@ -67,7 +68,10 @@ private:
     // A real click of the person's on the element with the id, so that the
     // page sees a user gesture.
     static void click(TMainForm *window, const QString &id);
-    QString box(TMainForm *window) const { return window->findChild<QComboBox *>(QStringLiteral("URLs"))->currentText(); }
+    QString box(TMainForm *window) const
+    {
+        return window->findChild<QComboBox *>(QStringLiteral("URLs"))->currentText();
+    }
 
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<EngineProfile> profile;
@@ -207,8 +211,8 @@ void WebRequestsTest::cancelledSignInShowsTheServersAnswer()
 
 void WebRequestsTest::passwordInTheAddressIsUsedButNeverShown()
 {
-    server->signInPage(QStringLiteral("/private"), QStringLiteral("Staff"), QStringLiteral("u"), QStringLiteral("secret"),
-        "<html><head><title>private</title></head><body>inside</body></html>");
+    server->signInPage(QStringLiteral("/private"), QStringLiteral("Staff"), QStringLiteral("u"),
+        QStringLiteral("secret"), "<html><head><title>private</title></head><body>inside</body></html>");
     QUrl address = server->url(QStringLiteral("/private"));
     address.setUserName(QStringLiteral("u"));
     address.setPassword(QStringLiteral("secret"));
@@ -216,7 +220,8 @@ void WebRequestsTest::passwordInTheAddressIsUsedButNeverShown()
     QVERIFY(waitForTitle(window, QStringLiteral("private")));
     QTRY_VERIFY(!box(window).isEmpty());
     auto *urls = window->findChild<QComboBox *>(QStringLiteral("URLs"));
-    QStringList shown{window->windowTitle(), box(window), window->findChild<QLabel *>(QStringLiteral("StatusPanel"))->text()};
+    QStringList shown{
+        window->windowTitle(), box(window), window->findChild<QLabel *>(QStringLiteral("StatusPanel"))->text()};
     shown += window->history().visited();
     shown += ItemTexts(*urls);
     for (const QString &text : shown)
@@ -403,8 +408,8 @@ void WebRequestsTest::typedEngineCrashShowsCrashPageAndBrowsingGoesOn()
     auto *urls = window->findChild<QComboBox *>(QStringLiteral("URLs"));
     urls->setEditText(QStringLiteral("chrome://crash"));
     window->GoToAddress();
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(window, QStringLiteral("!!document.getElementById('vantreelCrashPage')")).toBool(),
-        20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(window, QStringLiteral("!!document.getElementById('vantreelCrashPage')")).toBool(), 20000);
     QTest::qWait(1000);
     QVERIFY(evaluate(window, QStringLiteral("!!document.getElementById('vantreelCrashPage')")).toBool());
 
@@ -434,10 +439,14 @@ void WebRequestsTest::localFileReadsNoOtherFile()
         QVERIFY(page.open(QIODevice::WriteOnly));
         const QByteArray remote = server->url(QStringLiteral("/")).toString().toUtf8();
         page.write("<html><head><title>saved</title><link rel=stylesheet href='look.css'></head>"
-                   "<body><img id=dot src='dot.png'><img src='" + remote + "remote.png'><script>"
-                   "new WebSocket('" + QByteArray(remote).replace("http:", "ws:") + "socket');"
-                   "fetch('secret.txt').then(r => r.text()).then(t => document.title = 'read ' + t,"
-                   " () => document.title = 'refused');</script></body></html>");
+                   "<body><img id=dot src='dot.png'><img src='"
+            + remote
+            + "remote.png'><script>"
+              "new WebSocket('"
+            + QByteArray(remote).replace("http:", "ws:")
+            + "socket');"
+              "fetch('secret.txt').then(r => r.text()).then(t => document.title = 'read ' + t,"
+              " () => document.title = 'refused');</script></body></html>");
     }
     TMainForm *window = windows->openWindow(folder.filePath(QStringLiteral("saved.html")));
     QVERIFY(waitForTitle(window, QStringLiteral("refused")));
@@ -483,6 +492,21 @@ void WebRequestsTest::attachmentInANewWindowLeavesNoWindowBehind()
     QVERIFY(opener->isVisible());
     // The windows go before the downloads they report to.
     windows.reset();
+}
+
+// The engine begins on a window's first page while the window is built; the
+// window's own navigation takes that load over: one request, one entry in
+// the history and in the address list, shown in the box.
+void WebRequestsTest::aNewWindowsFirstPageIsAskedForOnceAndEnteredOnce()
+{
+    const QString address = server->url(QStringLiteral("/b")).toString();
+    TMainForm *window = open(QStringLiteral("/b"));
+    QTRY_COMPARE(window->history().visited(), QStringList{address});
+    QTest::qWait(300);
+    QCOMPARE(server->requests.count(QStringLiteral("/b")), 1);
+    QCOMPARE(window->history().count(), 1);
+    QCOMPARE(ItemTexts(*window->findChild<QComboBox *>(QStringLiteral("URLs"))), QStringList{address});
+    QCOMPARE(box(window), address);
 }
 
 VANTREEL_TEST_MAIN(WebRequestsTest)
