@@ -299,6 +299,45 @@ def browser_run(command, server, log, memory=True, idle_seconds=None, timeout=90
         stop(process, tree)
 
 
+def page_run(command, docs, path, expected, log, env, quiet=1.5, timeout=60):
+    """Starts a browser on a page of the documentation and waits until it
+    has asked for every file of the page in expected, or has asked for
+    nothing more for quiet seconds. Returns the seconds from the start to the
+    last of those requests, the files asked for, those of expected it never
+    asked for, and the process tree's PSS and USS 2 s later."""
+    docs.requests.clear()
+    started = time.monotonic()
+    process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                               start_new_session=True)
+    tree = [process.pid]
+    try:
+        deadline = started + timeout
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            seen = list(docs.requests)
+            paths = {p for p, _ in seen}
+            if expected is not None and expected <= paths:
+                break
+            # A browser may never ask for some file (an image its style rules
+            # leave out): the page is done once nothing more is asked for.
+            if path in paths and time.monotonic() - seen[-1][1] > quiet:
+                break
+        seen = list(docs.requests)
+        wanted = [t for p, t in seen if (expected is None or p in expected) and p != "/favicon.ico"]
+        if path not in {p for p, _ in seen}:
+            return {"failed": f"{path} was never asked for"}
+        result = {"load_s": max(wanted) - started, "files": sorted({p for p, _ in seen}),
+                  "missing": sorted((expected or set()) - {p for p, _ in seen})}
+        time.sleep(max(0.0, max(wanted) + 2.0 - time.monotonic()))
+        tree = descendants(process.pid)
+        usage = [memory_kib(pid) for pid in tree]
+        result["pss_kib"] = sum(m.get("Pss", 0) for m in usage)
+        result["uss_kib"] = sum(m.get("Uss", 0) for m in usage)
+        return result
+    finally:
+        stop(process, tree)
+
+
 def startup_benchmark(args, server, page_area, log):
     address = f"http://127.0.0.1:{args.port}/start.html"
     programs = {"Vantreel": [str(args.build / "vantreel")],
@@ -909,6 +948,25 @@ def write_new_sections(add, args, data):
                 f"{paired_ratio(peers, name, 'floor', 'pss_kib'):.3f}× | {median([r['uss_kib'] for r in ok]) / 1024:.0f} MiB | "
                 f"{paired_ratio(peers, name, 'floor', 'uss_kib'):.3f}× |")
         add("")
+    for path, page in data.get("peer_pages", {}).items():
+        runs = page["runs"]
+        add(f"The same browsers started on the documentation's `{path}` (served on loopback, nothing cached), "
+            f"{len(runs['floor'])} interleaved rounds: from the start to the last of the page's "
+            f"{len(page['files'])} files asked for (the files the floor asked for, favicon left out), and the "
+            "process tree's PSS 2 s later.")
+        add("")
+        add("| | last file asked for, median | ratio to the floor, paired | PSS, median | ratio, paired | files never asked for |")
+        add("|---|---|---|---|---|---|")
+        for name, done in runs.items():
+            ok = [r for r in done if "failed" not in r]
+            if not ok:
+                add(f"| {name} | failed: {done[0]['failed']} | | | | |")
+                continue
+            add(f"| {name} | {median([r['load_s'] for r in ok]) * 1000:.0f} ms | "
+                f"{paired_ratio(runs, name, 'floor', 'load_s'):.3f}× | {median([r['pss_kib'] for r in ok]) / 1024:.0f} MiB | "
+                f"{paired_ratio(runs, name, 'floor', 'pss_kib'):.3f}× | "
+                f"{', '.join(sorted({m for r in ok for m in r.get('missing', [])})) or 'none'} |")
+        add("")
 
 def write_before_section(add, args, data):
     startup = data["startup"]
@@ -1060,6 +1118,17 @@ def main():
             data["newwindow"] = realworld.newwindow_benchmark(args.build, engine_environment(), docs,
                                                               args.page_rounds, 3, log)
             data["links_pages"] = links_pages.run(args.build, docs.url(realworld.BIG_PAGE), args.links_runs, log)
+            if args.peers:
+                print("3. Beside the peers, on the documentation's pages", flush=True)
+
+                def commands_for(address):
+                    commands = {"floor": [str(args.build / "bench" / "vantreel_floor"), address,
+                                          str(data["page_area"][0]), str(data["page_area"][1])],
+                                "Vantreel": [str(args.build / "vantreel"), "--private", address]}
+                    commands.update(realworld.peer_commands(address))
+                    return commands
+                data["peer_pages"] = realworld.peers_pages_benchmark(commands_for, engine_environment(), docs,
+                                                                     args.peer_runs, log, page_run)
         finally:
             docs.close()
 

@@ -58,6 +58,7 @@ class DocsServer:
                 super().__init__(*args, directory=str(DOCS), **kwargs)
 
             def do_GET(self):
+                server.requests.append((self.path.split("?")[0], time.monotonic()))
                 if self.path == "/opener.html":
                     self.send_response(200)
                     self.send_header("Content-Type", "text/html; charset=utf-8")
@@ -77,6 +78,9 @@ class DocsServer:
             def log_message(self, *args):
                 pass
 
+        # Every request's path and CLOCK_MONOTONIC time, in order.
+        self.requests = []
+        server = self
         self.httpd = ThreadingHTTPServer(("127.0.0.1", port), Handler)
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
@@ -294,6 +298,45 @@ def peers_benchmark(commands, env, server, rounds, log, run):
                 shown = (f"image at {figures['image_s'] * 1000:.0f} ms, PSS {figures['pss_kib'] / 1024:.0f} MiB"
                          if "failed" not in figures else figures["failed"])
                 print(f"  peers round {i + 1} {name}: {shown}", flush=True)
+    finally:
+        display.close()
+    return results
+
+
+PEER_PAGES = (ORDINARY_PAGE, BIG_PAGE)
+
+
+def peers_pages_benchmark(commands_for, env, docs, rounds, log, run):
+    """Every browser started on each page of PEER_PAGES, each in an empty
+    temporary HOME, on one virtual display, interleaved round by round. The
+    floor's untimed run names the files of the page (favicon left out); a
+    run ends when the browser has asked for all of them. commands_for(address)
+    gives the browsers' commands, the floor's first; run is the driver's
+    page_run."""
+    display = VirtualDisplay()
+    results = {}
+    try:
+        for path in PEER_PAGES:
+            commands = commands_for(docs.url(path))
+            expected = None
+            for name, command in commands.items():  # untimed
+                with tempfile.TemporaryDirectory() as home:
+                    first = run(command, docs, path, expected, log,
+                                     fresh_home_environment(display.environment(env), home))
+                if name == "floor":
+                    if "failed" in first:
+                        raise SystemExit(f"the floor did not load {path}: {first['failed']}")
+                    expected = set(first["files"]) - {"/favicon.ico"}
+            results[path] = {"files": sorted(expected), "runs": {name: [] for name in commands}}
+            for i in range(rounds):
+                for name, command in commands.items():
+                    with tempfile.TemporaryDirectory() as home:
+                        figures = run(command, docs, path, expected, log,
+                                           fresh_home_environment(display.environment(env), home))
+                    results[path]["runs"][name].append(figures)
+                    shown = (f"last file at {figures['load_s'] * 1000:.0f} ms, PSS {figures['pss_kib'] / 1024:.0f} MiB"
+                             if "failed" not in figures else figures["failed"])
+                    print(f"  peers on {path}, round {i + 1}, {name}: {shown}", flush=True)
     finally:
         display.close()
     return results
