@@ -5,6 +5,7 @@
 #include "app/ProgramStorage.h"
 #include "app/SingleInstance.h"
 #include "app/StartUp.h"
+#include "common/CaretBlinkTimeout.h"
 #include "common/ProgramName.h"
 #include "common/StartTrace.h"
 #include "desktop/LinuxDesktopLauncher.h"
@@ -71,6 +72,8 @@ int main(int argc, char **argv)
     char *qtArgs[] = {argv[0], nullptr};
     Application app(qtArgc, qtArgs);
     StartTrace::mark("application");
+    // A caret left alone stops blinking, so that an idle window sleeps.
+    CaretBlinkTimeout caretBlink(app);
 
     // One browser per user opens the profile: a later start hands over its
     // addresses. A private start shares nothing and keeps nothing, so it
