@@ -146,17 +146,27 @@ def cpu_seconds(pid):
 
 
 def thread_cpu(pid):
-    """Each thread's name and CPU seconds."""
+    """Each thread's name and CPU seconds, from the scheduler's own count
+    (/proc/PID/task/TID/schedstat, nanoseconds) rather than clock ticks."""
+    return {task: (name, ns / 1e9) for task, (name, ns, _) in thread_schedstat(pid).items()}
+
+
+def thread_schedstat(pid):
+    """Each thread's name, nanoseconds on a CPU and times it was run (each
+    time it woke and was scheduled), from /proc/PID/task/TID/schedstat."""
     result = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
-            fields = stat_fields(pid, task)
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                on_cpu, _, slices = (int(v) for v in f.read().split())
             with open(f"/proc/{pid}/task/{task}/comm") as f:
                 name = f.read().strip()
-        except OSError:
+        except (OSError, ValueError):
             continue
-        result[task] = (name, (int(fields[11]) + int(fields[12])) / CLOCK_TICKS)
+        result[task] = (name, on_cpu, slices)
     return result
+
+
 
 
 def descendants(root):
@@ -282,11 +292,15 @@ def browser_run(command, server, log, memory=True, idle_seconds=None, timeout=90
             # The browser process's own CPU time, helpers left out.
             time.sleep(max(0.0, image + 2.0 - time.monotonic()))
             threads_before = thread_cpu(process.pid)
-            cpu_before = cpu_seconds(process.pid)
+            stats_before = thread_schedstat(process.pid)
             time.sleep(idle_seconds)
-            cpu_after = cpu_seconds(process.pid)
+            stats_after = thread_schedstat(process.pid)
             threads_after = thread_cpu(process.pid)
-            result["idle_cpu_s"] = cpu_after - cpu_before
+            # Threads that ended meanwhile are not counted; those that began are, whole.
+            result["idle_cpu_s"] = sum(ns - stats_before.get(tid, (name, 0, 0))[1]
+                                       for tid, (name, ns, _) in stats_after.items()) / 1e9
+            result["idle_wakeups"] = sum(runs - stats_before.get(tid, (name, 0, 0))[2]
+                                         for tid, (name, _, runs) in stats_after.items())
             busy = {}
             for tid, (name, seconds) in threads_after.items():
                 spent = seconds - threads_before.get(tid, (name, 0.0))[1]
@@ -620,14 +634,17 @@ def write_report(args, data, out):
     # 5.
     add("## 5. Idle")
     add("")
-    add(f"utime + stime of the browser process alone (helpers left out), from `/proc/PID/stat`, over "
-        f"{args.idle_seconds:.0f} s starting 2 s after the start page's image was requested, no input; "
-        f"{args.idle_runs} runs of each, interleaved. Resolution 10 ms.")
+    add(f"CPU time of the browser process alone (helpers left out), the scheduler's own count in nanoseconds "
+        f"summed over its threads (`/proc/PID/task/TID/schedstat`), over {args.idle_seconds:.0f} s starting 2 s "
+        f"after the start page's image was requested, no input; {args.idle_runs} runs of each, interleaved. "
+        "*Wake-ups*: the times its threads were put on a CPU over that time.")
     add("")
-    add("| | median | range |")
-    add("|---|---|---|")
-    add(f"| Vantreel | {median(idle_v):.3f} s | {spread(idle_v)} s |")
-    add(f"| floor | {median(idle_f):.3f} s | {spread(idle_f)} s |")
+    add("| | CPU, median | range | wake-ups, median |")
+    add("|---|---|---|---|")
+    for name, values in (("Vantreel", idle_v), ("floor", idle_f)):
+        wakeups = [r["idle_wakeups"] for r in idle[name] if "idle_wakeups" in r]
+        add(f"| {name} | {median(values) * 1000:.1f} ms | {spread([v * 1000 for v in values])} ms | "
+            f"{median(wakeups) if wakeups else '–'} |")
     add("")
     busiest = {}
     for r in idle["Vantreel"]:
@@ -787,6 +804,13 @@ def write_goals(add, args, data):
             was = f"{paired_ratio(startup, BEFORE, 'floor', key):.3f}×" if before and name == "Vantreel" else "–"
             add(f"| 2 | {label} of the process tree 2 s after that load, {name} / floor "
                 f"({med(name, key) / 1024:.1f} / {med('floor', key) / 1024:.1f} MiB) | {ratio_text(ratio, 1.02)} | {was} |")
+    idle = data.get("idle")
+    if idle and all(name in idle for name in ("Vantreel", "floor")):
+        mine = median([r["idle_cpu_s"] for r in idle["Vantreel"]])
+        floor = median([r["idle_cpu_s"] for r in idle["floor"]])
+        add(f"| 5 | CPU of the browser process over {args.idle_seconds:.0f} s idle with the start page shown, Vantreel / "
+            f"floor (scheduler's count) | **{mine * 1000:.1f} / {floor * 1000:.1f} ms** | ≤ floor's | "
+            f"{verdict(mine <= floor)} | – |")
     peers = data.get("peers")
     if peers:
         cells = []
@@ -836,9 +860,13 @@ def write_goals(add, args, data):
             f"{median([w['ms'] for r in newwindow['floor'] for w in r['windows']]):.0f} ms); its PSS cost "
             f"{cost:.1f} MiB (floor {floor_cost:.1f} MiB) | {ratio_text(ratio, 1.10)} | – |")
     add("")
+    idle = data.get("idle")
+    idle_text = ""
+    if idle:
+        idle_text = (f"; {median([r['idle_cpu_s'] for r in idle['Vantreel']]) * 1000:.1f} ms of CPU over "
+                     f"{args.idle_seconds:.0f} s idle (floor {median([r['idle_cpu_s'] for r in idle['floor']]) * 1000:.1f} ms)")
     add("Still held from earlier rounds (details below): history and address list cost per navigation at 100,000 "
-        "addresses at most 2× that at 1,000; 0 s of CPU over 10 s idle; `SpeakPhrase` to its first sample far "
-        "under 100 ms.")
+        f"addresses at most 2× that at 1,000{idle_text}; `SpeakPhrase` to its first sample far under 100 ms.")
     add("")
 
 
