@@ -260,6 +260,9 @@ QString CleanBookmarkName(const QString &name)
         clean.truncate(BookmarkLimits::MaxNameLength);
         if (clean.back().isHighSurrogate())
             clean.chop(1);
+        // Cut at a space, the name would lose it when read back.
+        while (!clean.isEmpty() && clean.back() == QLatin1Char(' '))
+            clean.chop(1);
     }
     return clean;
 }
@@ -269,7 +272,13 @@ QUrl FollowableBookmarkAddress(const QString &href)
     const QString text = href.trimmed();
     if (text.isEmpty() || text.size() > BookmarkLimits::MaxAddressLength)
         return {};
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl parsed(text, QUrl::StrictMode);
+    if (!parsed.isValid())
+        return {};
+    // Kept as it reads back from its own encoded form, which is how it is
+    // written to a file or the store: "#" in a fragment, for one, is read as
+    // is but written as "%23", and the two forms compare unequal.
+    const QUrl url(parsed.toString(QUrl::FullyEncoded), QUrl::StrictMode);
     if (!url.isValid())
         return {};
     const QString scheme = url.scheme();

@@ -40,5 +40,6 @@ QByteArray ExportNetscapeBookmarks(const BookmarkItem &root);
 // A name as the importer keeps it: controls and bidi overrides gone, runs of
 // white space made one space, at most MaxNameLength characters.
 QString CleanBookmarkName(const QString &name);
-// The address as the importer keeps it, or an empty QUrl when it is not one to follow.
+// The address as the importer keeps it (in the form it reads back as from
+// its own encoding), or an empty QUrl when it is not one to follow.
 QUrl FollowableBookmarkAddress(const QString &href);

@@ -121,6 +121,27 @@ TEST_F(Favorites, ExportThenImportGivesTheSameTree)
     EXPECT_EQ(Outline(importedTree), Outline(back.root));
 }
 
+// An address is kept in the form it reads back as: written to a file and
+// read again it is the same address, whatever form the file gave it in
+// ("#" inside a fragment is read as is but written as "%23"). So is a name.
+TEST_F(Favorites, AddressesAndNamesReadBackAsTheyWereRead)
+{
+    for (const char *href : {"ftp://ftp.example/de###bian/", "https://a.example/p#x#y",
+             "https://a.example/a%20b?q=c+d&e=%26", "https://例え.jp/パス", "http://h.example/%7Euser/%2F"}) {
+        SCOPED_TRACE(href);
+        const BookmarkImport read = ImportNetscapeBookmarks(QByteArray("<DL><DT><A HREF=\"") + href + "\">x</A>");
+        ASSERT_EQ(read.kept, 1);
+        const BookmarkImport back = ImportNetscapeBookmarks(ExportNetscapeBookmarks(read.root));
+        ASSERT_EQ(back.kept, 1);
+        EXPECT_EQ(back.root.children[0].url, read.root.children[0].url)
+            << back.root.children[0].url.toString().toStdString();
+    }
+    // A name cut to the longest kept ends without the space it was cut at.
+    const QString name = QString(BookmarkLimits::MaxNameLength - 1, QChar('n')) + " tail";
+    EXPECT_EQ(CleanBookmarkName(name), QString(BookmarkLimits::MaxNameLength - 1, QChar('n')));
+    EXPECT_EQ(CleanBookmarkName(CleanBookmarkName(name)), CleanBookmarkName(name));
+}
+
 TEST_F(Favorites, ChromiumFileKeepsFoldersNamesAndAddresses)
 {
     const BookmarkImport read = ImportNetscapeBookmarks(Fixture("bookmarks_chromium.html"));
