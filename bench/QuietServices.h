@@ -48,6 +48,14 @@ public:
         if (m_view && !m_view->parent())
             delete m_view;
     }
+    // The benchmarks build against the tree before a change too, whose
+    // engine may hand the links over in another form.
+    template <typename> struct Argument;
+    template <typename Class, typename Value> struct Argument<void (Class::*)(Value)> {
+        using Type = Value;
+    };
+    using LinksCallback = Argument<decltype(&HtmlEngine::collectLinks)>::Type;
+
     QWidget *view() override { return m_view; }
     void Navigate(const QString &) override { }
     void Stop() override { }
@@ -61,7 +69,7 @@ public:
     void pageSource(std::function<void(QString)>) override { }
     void pageProperties(std::function<void(std::optional<PageProperties>)>) override { }
     void setZoom(const QString &, Done) override { }
-    void collectLinks(std::function<void(QStringList)>) override { }
+    void collectLinks(LinksCallback) override { }
     void print(QPrinter *, std::function<void(bool)>) override { }
     void answerPermission(const QUrl &, QWebEnginePage::Feature, bool) override { }
     void exitFullScreen() override { }

@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -261,10 +262,19 @@ int main(int argc, char **argv)
         QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
         const double cpuBefore = treeCpuMs();
         const qint64 start = clock.nsecsElapsed();
-        engine.collectLinks([&](const QStringList &targets) {
-            answered = clock.nsecsElapsed();
-            answers = int(targets.size());
-            loop.quit();
+        // All at once, or in parts (the tree before a change may give either).
+        engine.collectLinks([&](const auto &answer) {
+            bool last = true;
+            if constexpr (std::is_same_v<std::decay_t<decltype(answer)>, QStringList>) {
+                answers += int(answer.size());
+            } else {
+                answers += int(answer.targets.size());
+                last = answer.last;
+            }
+            if (last) {
+                answered = clock.nsecsElapsed();
+                loop.quit();
+            }
         });
         loop.exec();
         if (!answered)

@@ -666,17 +666,19 @@ def write_report(args, data, out):
         f"({links[0]['page_bytes'] / 1e6:.1f} MB). The `AlllinksonPage1` action is triggered and the clock stops once "
         "`ListBoxLinks` holds every link and its viewport has painted. One process per run, "
         f"{len(links)} runs; in each the command runs twice: first as a person would meet it, then again (the "
-        "window then empties the full list first). Phases from the command, medians:")
+        "window then empties the full list first). The page answers in parts, the first of 2,000 links; the "
+        "window lists each as it comes. Phases from the command, medians:")
     add("")
-    add("| run | page answered | list emptied | rows added | paint begins | painted |")
-    add("|---|---|---|---|---|---|")
-    phase_keys = ("answered_ms", "emptied_ms", "rows_ms", "paint_begins_ms", "painted_ms")
+    add("| run | first part answered | list emptied | first rows painted | last rows added | paint begins | painted |")
+    add("|---|---|---|---|---|---|---|")
+    phase_keys = ("answered_ms", "emptied_ms", "first_rows_painted_ms", "rows_ms", "paint_begins_ms", "painted_ms")
     for index, label in ((0, "first"), (1, "again")):
         phases = [[r["runs"][index][key] for r in links if len(r["runs"]) > index] for key in phase_keys]
         add(f"| {label} | " + " | ".join(f"{median(p):.0f} ms" for p in phases) + " |")
     add("")
     engine_only = [e["ms"] for r in links for e in r["engine_runs"]]
-    add(f"The engine alone, `collectLinks` with nothing behind it (after the runs above): {median(engine_only):.0f} ms. "
+    add(f"The engine alone, `collectLinks` to its last part with nothing behind it (after the runs above): "
+        f"{median(engine_only):.0f} ms. "
         f"Loading the page took {median([r['load_ms'] for r in links]) / 1000:.1f} s (not timed).")
     add("")
     add(f"Memory: the filled list holds **{list_heap / 1e6:.1f} MB** of heap ({list_heap / args.links:.0f} bytes a "

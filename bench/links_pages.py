@@ -25,7 +25,7 @@ import realworld
 
 # The phases bench_links notes, from the command on, in the order they happen.
 PHASES = (
-    ("answered_ms", "page answered"),
+    ("answered_ms", "first part answered"),
     ("emptied_ms", "list emptied"),
     ("first_rows_painted_ms", "first rows painted"),
     ("rows_ms", "last rows added"),

@@ -5,15 +5,23 @@
 #include "engine/PageProperties.h"
 
 #include <QObject>
-#include <QWebEngineCertificateError>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEnginePage>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QWebEngineCertificateError>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
 
 #include <functional>
 #include <optional>
+
+// A part of the page's links: what follows the parts before it.
+struct LinkPart {
+    QStringList targets;
+    // How many links the page had when asked, all parts together.
+    qsizetype total = 0;
+    bool last = true;
+};
 
 class QAuthenticator;
 class QPrinter;
@@ -67,7 +75,10 @@ public:
     // nullopt when the page would not say.
     virtual void pageProperties(std::function<void(std::optional<PageProperties>)> done) = 0;
     virtual void setZoom(const QString &zoomText, Done done) = 0;
-    virtual void collectLinks(std::function<void(QStringList targets)> done) = 0;
+    // The page's links, in document order and absolute as the page reads
+    // them (link.href), in parts: the first rows can show while the page
+    // still reads the rest. Parts come in order, the last with `last` set.
+    virtual void collectLinks(std::function<void(LinkPart part)> receive) = 0;
     // Prints the page into printer, in the background; done(false) when the
     // engine could not finish. The printer must stay untouched, and no other
     // print be asked for, until done (the page tools keep to that).

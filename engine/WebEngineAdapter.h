@@ -37,7 +37,7 @@ public:
     void pageSource(std::function<void(QString html)> done) override;
     void pageProperties(std::function<void(std::optional<PageProperties>)> done) override;
     void setZoom(const QString &zoomText, Done done) override;
-    void collectLinks(std::function<void(QStringList targets)> done) override;
+    void collectLinks(std::function<void(LinkPart part)> receive) override;
     void print(QPrinter *printer, std::function<void(bool ok)> done) override;
     void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) override;
     void exitFullScreen() override;
@@ -64,6 +64,8 @@ private:
     // Reports the page's loading now, or holds it while a load ahead waits.
     template <typename Report> void report(Report report);
     void releaseAhead();
+    // Asks the page for the links of listing from the from-th of its snapshot.
+    void askLinks(quint64 listing, qsizetype from, std::function<void(LinkPart part)> receive);
 
     QPointer<QWebEngineView> m_view;
     QPointer<EnginePage> m_page;
@@ -71,4 +73,5 @@ private:
     std::function<void(bool)> m_printDone;
     std::optional<QUrl> m_ahead;
     std::vector<std::function<void()>> m_held;
+    quint64 m_linkListing = 0;
 };

@@ -21,11 +21,11 @@ LinkListPanel::LinkListPanel(QWidget *panel, QListWidget *list, QObject *parent)
     connect(m_fill, &QTimer::timeout, this, &LinkListPanel::addSlice);
 }
 
-std::function<void(QStringList)> LinkListPanel::request()
+std::function<void(LinkPart)> LinkListPanel::request()
 {
-    return [self = QPointer(this), request = ++m_request](QStringList targets) {
+    return [self = QPointer(this), request = ++m_request](LinkPart part) {
         if (self && self->m_request == request)
-            self->showLinks(std::move(targets));
+            self->receive(request, std::move(part));
     };
 }
 
@@ -41,7 +41,7 @@ void LinkListPanel::show()
 
 void LinkListPanel::name()
 {
-    const qsizetype total = m_rows.isEmpty() ? m_list->count() : m_rows.size();
+    const qsizetype total = filling() ? qMax(m_total, m_rows.size()) : m_list->count();
     m_list->setAccessibleName(QStringLiteral("All links on page: %1 %2")
                                   .arg(total)
                                   .arg(total == 1 ? QStringLiteral("link") : QStringLiteral("links")));
@@ -70,15 +70,21 @@ std::optional<QString> LinkListPanel::chosen() const
 
 bool LinkListPanel::filling() const
 {
-    return !m_rows.isEmpty();
+    return !m_rows.isEmpty() || !m_complete;
 }
 
-void LinkListPanel::showLinks(QStringList targets)
+void LinkListPanel::receive(quint64 request, LinkPart part)
 {
     // The panel lists the latest answer's links only.
-    clear();
-    m_rows = std::move(targets);
-    addSlice();
+    if (request != m_listed) {
+        clear();
+        m_listed = request;
+        m_total = part.total;
+    }
+    m_rows.append(std::move(part.targets));
+    m_complete = part.last;
+    if (!m_fill->isActive())
+        addSlice();
 }
 
 void LinkListPanel::addSlice()
@@ -92,13 +98,21 @@ void LinkListPanel::addSlice()
         m_list->setCurrentRow(0);
     if (shown + Slice < m_rows.size())
         m_fill->start();
-    else
+    else if (m_complete) {
         m_rows.clear();
+        // The count the page gave first holds unless the page failed to
+        // give every part.
+        if (m_list->count() != m_total)
+            name();
+    }
+    // else the next part adds the next slice.
 }
 
 void LinkListPanel::clear()
 {
     m_fill->stop();
     m_rows.clear();
+    m_complete = true;
+    m_total = 0;
     m_list->clear();
 }

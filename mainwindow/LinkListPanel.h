@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "engine/HtmlEngine.h"
+
 #include <functional>
 #include <optional>
 
@@ -11,9 +13,10 @@ class QListWidget;
 class QTimer;
 class QWidget;
 
-// The list of every link on the page, over the page: asked for, filled in
-// slices of rows a turn of the event loop apart (a page of 100,000 links does
-// not hold the window meanwhile), emptied and hidden once its page is left.
+// The list of every link on the page, over the page: asked for, filled as the
+// engine's parts come and in slices of rows a turn of the event loop apart (a
+// page of 100,000 links does not hold the window meanwhile), emptied and
+// hidden once its page is left.
 //
 // Each request is numbered; a page being left moves the number on, so an
 // answer about the page left, still to come, is dropped. Rows are the page's
@@ -29,8 +32,9 @@ public:
     LinkListPanel(QWidget *panel, QListWidget *list, QObject *parent = nullptr);
 
     // A new request: the function to hand the engine, which fills the list
-    // with its answer unless a newer request or a page left came first.
-    std::function<void(QStringList targets)> request();
+    // with its answer's parts unless a newer request or a page left came
+    // first. The first part replaces what the list held.
+    std::function<void(LinkPart part)> request();
     // Shows the panel over the page, with whatever it holds so far.
     void show();
     void hide();
@@ -40,11 +44,11 @@ public:
     // The address of the selected row to open, or nothing for no selection or
     // a script address.
     std::optional<QString> chosen() const;
-    // Whether rows are still to be added.
+    // Whether rows are still to be added, or parts still to come.
     bool filling() const;
 
 private:
-    void showLinks(QStringList targets);
+    void receive(quint64 request, LinkPart part);
     void addSlice();
     void clear();
     // The list's accessible name tells how many links it holds.
@@ -53,6 +57,11 @@ private:
     QWidget *m_panel;
     QListWidget *m_list;
     QTimer *m_fill;
+    // The rows of the answer being listed, while some are still to be shown.
     QStringList m_rows;
     quint64 m_request = 0;
+    // The request whose answer the list holds, and whether all of it came.
+    quint64 m_listed = 0;
+    bool m_complete = true;
+    qsizetype m_total = 0;
 };

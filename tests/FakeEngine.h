@@ -53,7 +53,10 @@ public:
     void findText(const QString &text, bool matchCase, bool backward, std::function<void(bool)> done) override
     {
         finds.push_back({text, matchCase, backward});
-        QTimer::singleShot(0, this, [done, found = pageText.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)] { done(found); });
+        QTimer::singleShot(
+            0, this, [done, found = pageText.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)] {
+                done(found);
+            });
     }
     void stopFinding() override { ++findsStopped; }
     void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) override
@@ -80,9 +83,9 @@ public:
         zoomTexts << zoomText;
         QTimer::singleShot(0, this, [done, error = zoomError] { done(error); });
     }
-    void collectLinks(std::function<void(QStringList)> done) override
+    void collectLinks(std::function<void(LinkPart)> receive) override
     {
-        QTimer::singleShot(0, this, [done, targets = links] { done(targets); });
+        QTimer::singleShot(0, this, [receive, targets = links] { receive({targets, targets.size(), true}); });
     }
 
     QStringList navigations;

@@ -60,6 +60,41 @@ const QByteArray PropertiesPage = "<html><head><title>Properties fixture</title>
                                   "<img src='/none.png' alt=''><img src='/none.png' alt=''>"
                                   "<a name='target'>an anchor, not a link</a></body></html>";
 
+// One listing of the page's links as the window receives it: its parts put
+// together, with the total each gave.
+struct Listing {
+    QStringList targets;
+    QList<qsizetype> totals;
+    int parts = 0;
+    bool ended = false;
+    bool partAfterEnd = false;
+};
+
+std::function<void(LinkPart)> into(Listing &listing)
+{
+    return [&listing](LinkPart part) {
+        listing.partAfterEnd = listing.partAfterEnd || listing.ended;
+        listing.targets += part.targets;
+        listing.totals << part.total;
+        ++listing.parts;
+        listing.ended = part.last;
+    };
+}
+
+// count links to /l/0, /l/1, …, with an SVG <a> (not a link to
+// document.links) among them.
+QByteArray manyLinks(int count)
+{
+    QByteArray html = "<!doctype html><html><body>";
+    html.reserve(count * 32);
+    for (int i = 0; i < count; ++i) {
+        html += "<a href='/l/" + QByteArray::number(i) + "'>" + QByteArray::number(i) + "</a>\n";
+        if (i == count / 2)
+            html += "<svg width='9' height='9'><a href='/svg'><rect width='9' height='9'/></a></svg>";
+    }
+    return html + "</body></html>";
+}
+
 } // namespace
 
 // The engine's own commands (printing, properties, find, source, editing,
@@ -92,6 +127,9 @@ private slots:
     void linksComeInDocumentOrder();
     void linksAreTheAddressesThePageResolves_data();
     void linksAreTheAddressesThePageResolves();
+    void linksComeInParts_data();
+    void linksComeInParts();
+    void newerListingEndsTheOlder();
     void pageGoingAwayAnswersNothing_data();
     void pageGoingAwayAnswersNothing();
 
@@ -495,15 +533,17 @@ void EngineCommandsTest::linksComeInDocumentOrder()
         "<html><body><a href='/first'>first</a><a name='no-target'>not a link</a>"
         "<img src='/none.png' usemap='#map' alt=''>"
         "<map name='map'><area href='/area' shape='rect' coords='0,0,5,5' alt=''></map>"
+        "<svg width='9' height='9'><a href='/svg'><rect width='9' height='9'/></a></svg>"
         "<a href='http://example.com/last'>last</a></body></html>");
     makeEngine();
     QVERIFY(load(QStringLiteral("/links")));
-    std::optional<QStringList> links;
-    engine->collectLinks([&links](QStringList targets) { links = targets; });
-    QTRY_VERIFY(links.has_value());
+    Listing listing;
+    engine->collectLinks(into(listing));
+    QTRY_VERIFY(listing.ended);
+    QCOMPARE(listing.totals, QList<qsizetype>{3});
     const QStringList expected{server->url(QStringLiteral("/first")).toString(),
         server->url(QStringLiteral("/area")).toString(), QStringLiteral("http://example.com/last")};
-    QCOMPARE(*links, expected);
+    QCOMPARE(listing.targets, expected);
 }
 
 void EngineCommandsTest::linksAreTheAddressesThePageResolves_data()
@@ -549,9 +589,10 @@ void EngineCommandsTest::linksAreTheAddressesThePageResolves()
     server->page(QStringLiteral("/docs/sub/links"), "<!doctype html><html><meta charset='utf-8'>" + body + "</html>");
     makeEngine();
     QVERIFY(load(QStringLiteral("/docs/sub/links")));
-    std::optional<QStringList> links;
-    engine->collectLinks([&links](QStringList targets) { links = targets; });
-    QTRY_VERIFY(links.has_value());
+    Listing listing;
+    engine->collectLinks(into(listing));
+    QTRY_VERIFY(listing.ended);
+    const QStringList *links = &listing.targets;
 
     const QStringList asThePageReadsThem
         = evaluate(QStringLiteral("Array.from(document.links, link => link.href)")).toStringList();
@@ -561,6 +602,59 @@ void EngineCommandsTest::linksAreTheAddressesThePageResolves()
     for (QString &target : expected)
         target.replace(QStringLiteral("%1"), origin);
     QCOMPARE(*links, expected);
+}
+
+void EngineCommandsTest::linksComeInParts_data()
+{
+    QTest::addColumn<bool>("linksRemovedMeanwhile");
+    QTest::newRow("a page left as it is") << false;
+    // The list is of the links the page had when asked.
+    QTest::newRow("links removed after the first part") << true;
+}
+
+void EngineCommandsTest::linksComeInParts()
+{
+    QFETCH(bool, linksRemovedMeanwhile);
+    const int count = 23456;
+    server->page(QStringLiteral("/many"), manyLinks(count));
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/many")));
+    const QStringList asThePageReadsThem
+        = evaluate(QStringLiteral("Array.from(document.links, link => link.href)")).toStringList();
+    QCOMPARE(asThePageReadsThem.size(), count);
+
+    Listing listing;
+    engine->collectLinks([&listing, whole = into(listing), linksRemovedMeanwhile, this](LinkPart part) {
+        if (linksRemovedMeanwhile && listing.parts == 0)
+            engine->page()->runJavaScript(QStringLiteral("document.body.replaceChildren()"));
+        whole(std::move(part));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(listing.ended, 30000);
+    QVERIFY(!listing.partAfterEnd);
+    QVERIFY2(listing.parts > 2, qPrintable(QString::number(listing.parts)));
+    QCOMPARE(listing.totals, QList<qsizetype>(listing.parts, count));
+    QCOMPARE(listing.targets.size(), count);
+    QCOMPARE(listing.targets, asThePageReadsThem);
+    if (linksRemovedMeanwhile)
+        QCOMPARE(evaluate(QStringLiteral("document.links.length")).toInt(), 0);
+}
+
+void EngineCommandsTest::newerListingEndsTheOlder()
+{
+    server->page(QStringLiteral("/many"), manyLinks(5000));
+    makeEngine();
+    QVERIFY(load(QStringLiteral("/many")));
+    Listing older;
+    Listing newer;
+    engine->collectLinks(into(older));
+    engine->collectLinks(into(newer));
+    QTRY_VERIFY(older.ended && newer.ended);
+    // The older listing ends, short, with the part it had.
+    QVERIFY(!older.partAfterEnd && !newer.partAfterEnd);
+    QVERIFY2(older.targets.size() < 5000, qPrintable(QString::number(older.targets.size())));
+    QCOMPARE(newer.targets.size(), 5000);
+    QCOMPARE(newer.targets.first(), server->url(QStringLiteral("/l/0")).toString());
+    QCOMPARE(newer.targets.last(), server->url(QStringLiteral("/l/4999")).toString());
 }
 
 void EngineCommandsTest::pageGoingAwayAnswersNothing_data()
@@ -584,7 +678,7 @@ void EngineCommandsTest::pageGoingAwayAnswersNothing()
 
     QStringList answered;
     engine->setZoom(QStringLiteral("2"), [&answered](std::optional<QString>) { answered << QStringLiteral("zoom"); });
-    engine->collectLinks([&answered](QStringList) { answered << QStringLiteral("links"); });
+    engine->collectLinks([&answered](LinkPart) { answered << QStringLiteral("links"); });
     engine->pageSource([&answered](QString) { answered << QStringLiteral("source"); });
     engine->findText(QStringLiteral("one"), false, false, [&answered](bool) { answered << QStringLiteral("find"); });
     tools->ExecWB(EngineCommand::Properties, ExecOption::PromptUser);
