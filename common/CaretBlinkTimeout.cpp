@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 
 CaretBlinkTimeout::CaretBlinkTimeout(QApplication &application, int blinkForMs)
     : m_application(application)
@@ -11,7 +12,7 @@ CaretBlinkTimeout::CaretBlinkTimeout(QApplication &application, int blinkForMs)
     m_restSoon.setInterval(blinkForMs);
     connect(&m_restSoon, &QTimer::timeout, this, &CaretBlinkTimeout::rest);
     m_application.installEventFilter(this);
-    m_restSoon.start();
+    rest();
 }
 
 CaretBlinkTimeout::~CaretBlinkTimeout()
@@ -26,8 +27,16 @@ bool CaretBlinkTimeout::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
-    case QEvent::FocusIn:
     case QEvent::InputMethod: wake(); break;
+    case QEvent::FocusIn:
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::MouseFocusReason:
+        case Qt::ShortcutFocusReason: wake(); break;
+        default: break;
+        }
+        break;
     default: break;
     }
     return QObject::eventFilter(watched, event);

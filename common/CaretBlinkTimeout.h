@@ -5,11 +5,13 @@
 
 class QApplication;
 
-// A text field's caret blinks for BlinkForMs after the last key, click or
-// focus change, then stays shown without blinking until the next one, as
-// GTK's carets do on this desktop (gtk-cursor-blink-timeout, 10 s). An
-// idle window then wakes no one twice a second to draw the address box's
-// caret.
+// A text field's caret blinks for BlinkForMs after the person's last key,
+// click or move of the focus, then stays shown without blinking until the
+// next one, as GTK's carets do on this desktop (gtk-cursor-blink-timeout,
+// 10 s). It starts at rest, and a focus the program moves (a window shown
+// or activated, a field focused from code) leaves it there: a window that
+// opens and waits wakes no one twice a second to draw the address box's
+// caret, which shows all the same.
 class CaretBlinkTimeout final : public QObject {
     Q_OBJECT
 

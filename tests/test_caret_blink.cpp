@@ -26,14 +26,15 @@ protected:
 
 } // namespace
 
-// The caret of a focused field blinks for a while after the last key, then
-// rests, shown and still: no more paints while nothing happens. A key sets
-// it blinking again.
+// The caret of a focused field rests, shown and still, until the person
+// acts: no paints while nothing happens. A key sets it blinking for a while,
+// then it rests again; a focus the person moves wakes it, one the program
+// moves does not.
 class CaretBlinkTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void caretRestsAfterAWhileAndWakesOnAKey()
+    void caretRestsUntilThePersonActs()
     {
         const int flashTime = QApplication::cursorFlashTime();
         QVERIFY(flashTime > 0);
@@ -46,10 +47,12 @@ private slots:
         PaintCount count(&field);
         {
             CaretBlinkTimeout timeout(*qApp, 600);
-            QTest::qWait(flashTime);
-            QVERIFY2(count.paints >= 1, "the caret should blink at first");
-            QTRY_VERIFY(timeout.isResting());
+            QVERIFY(timeout.isResting());
             QCOMPARE(QApplication::cursorFlashTime(), 0);
+            // The program's own focus changes leave it at rest.
+            field.clearFocus();
+            field.setFocus();
+            QVERIFY(timeout.isResting());
             QTest::qWait(100);
             count.paints = 0;
             QTest::qWait(2 * flashTime);
@@ -67,9 +70,9 @@ private slots:
             QTest::qWait(100);
             QCOMPARE(field.grab().toImage(), shown);
 
-            // Focus wakes it too.
+            // A focus the person moves wakes it too.
             field.clearFocus();
-            field.setFocus();
+            field.setFocus(Qt::TabFocusReason);
             QVERIFY(!timeout.isResting());
         }
         // Gone, it leaves the desktop's flash time as it was.
