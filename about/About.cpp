@@ -3,6 +3,7 @@
 #include "ui_About.h"
 
 #include "common/DisplayText.h"
+#include "common/DrawnGlyphs.h"
 #include "common/ErrorBox.h"
 #include "common/ProgramName.h"
 #include "common/WindowActivation.h"
@@ -35,7 +36,7 @@ TAboutBox::TAboutBox(Details details, SpeechVoice &voice, DesktopLauncher &launc
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     FormActivationWatcher::markAsOwnForm(this);
 
-    ui->Image1->setPixmap(QIcon(QStringLiteral(":/vantreel.svg")).pixmap(48, 48));
+    ui->Image1->setPixmap(DrawnGlyph(QStringLiteral("app/vantreel-48")).pixmap(48, 48));
     ui->Image2->setPixmap(QIcon(QStringLiteral(":/logo.svg")).pixmap(209, 68));
     // Settings and the system's own words are text, never markup.
     ui->Label1->setTextFormat(Qt::PlainText);
@@ -97,8 +98,8 @@ void TAboutBox::Label4Click()
     m_voice.SpeakPhrase(QStringLiteral("Create mail to program maker!"));
     // The box closes whether or not a mail program answers; the error box
     // says why none did.
-    m_launcher.openUrl(
-        QUrl(QStringLiteral("mailto:") + m_details.makerMail + QStringLiteral("?subject=") + QString::fromLatin1(ProgramName)),
+    m_launcher.openUrl(QUrl(QStringLiteral("mailto:") + m_details.makerMail + QStringLiteral("?subject=")
+                           + QString::fromLatin1(ProgramName)),
         [](const QString &message) { ShowErrorBox(message); });
     accept();
 }

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "common/DrawnGlyphs.h"
 #include "common/ErrorBox.h"
 #include "common/ProgramName.h"
 
@@ -10,7 +11,10 @@ Application::Application(int &argc, char **argv)
 {
     setApplicationName(QString::fromLatin1(ProgramName));
     setDesktopFileName(QStringLiteral("org.vantreel.Vantreel"));
-    setWindowIcon(QIcon(QStringLiteral(":/vantreel.svg")));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64})
+        AddDrawnGlyph(icon, QStringLiteral("app/vantreel-%1").arg(size));
+    setWindowIcon(icon);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

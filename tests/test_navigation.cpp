@@ -1,6 +1,7 @@
 #include "TestApplication.h"
 #include "WindowFixture.h"
 
+#include "common/DrawnGlyphs.h"
 #include "mainwindow/ProgressGauge.h"
 #include "mainwindow/ViewGlyphs.h"
 
@@ -31,6 +32,7 @@ private slots:
     void cancelledOpenDialogStillRewritesCaption();
     void gaugeAndStopGlyphFollowTheLoad();
     void refreshNavigatesAnewLeavingCaptionAndLabels();
+    void glyphsAreDrawnForPlainAndScaledScreens();
 
 private:
     // What the engine does after a GoToAddress: report the navigation.
@@ -311,6 +313,39 @@ void NavigationTest::refreshNavigatesAnewLeavingCaptionAndLabels()
     QVERIFY(f.window->promoteAddress());
     QCOMPARE(f.window->windowTitle(), caption);
     QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("LAN Internet connection..."));
+}
+
+void NavigationTest::glyphsAreDrawnForPlainAndScaledScreens()
+{
+    // The build draws each glyph at its size and at twice it; an icon then
+    // gives a pixmap of either, never an empty or blank one.
+    const auto drawn = [](const QIcon &icon, QSize size, QIcon::Mode mode) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage image = icon.pixmap(size, ratio, mode).toImage();
+            if (image.size() != size * ratio)
+                return false;
+            bool inked = false;
+            for (int y = 0; y < image.height() && !inked; ++y)
+                for (int x = 0; x < image.width() && !inked; ++x)
+                    inked = qAlpha(image.pixel(x, y)) == 255;
+            if (!inked)
+                return false;
+        }
+        return true;
+    };
+    for (const NavigatorImage image : {NavigatorImage::Back, NavigatorImage::Forward, NavigatorImage::Stop,
+             NavigatorImage::Refresh, NavigatorImage::StopWhileLoading}) {
+        QVERIFY(drawn(NavigatorIcon(image), QSize(30, 20), QIcon::Normal));
+        QVERIFY(drawn(NavigatorIcon(image), QSize(30, 20), QIcon::Active));
+        // The hot image under the mouse is another one.
+        QVERIFY(NavigatorIcon(image).pixmap(30, 20, QIcon::Active).toImage()
+            != NavigatorIcon(image).pixmap(30, 20, QIcon::Normal).toImage());
+    }
+    for (const char *name :
+        {"calculator", "notepad", "messenger", "compose-mail", "mail-program", "yahoo-mail", "gmail"})
+        QVERIFY2(drawn(LaunchGlyph(QString::fromLatin1(name)), QSize(16, 16), QIcon::Normal), name);
+    for (const int size : {16, 24, 32, 48, 64})
+        QVERIFY(drawn(DrawnGlyph(QStringLiteral("app/vantreel-%1").arg(size)), QSize(size, size), QIcon::Normal));
 }
 
 VANTREEL_TEST_MAIN(NavigationTest)
