@@ -849,9 +849,10 @@ def write_goals(add, args, data):
     else:
         add("| 5 | Soak: resident growth from navigation 200 to 2,000, Vantreel minus floor | not run | ≤ 2 MiB | – | – |")
     stalls = stall_figures(data)
-    for label, (value, floor) in stalls.items():
+    for label, (value, floor, goal) in stalls.items():
         floor_text = f" (floor {floor:.0f} ms)" if floor is not None else ""
-        add(f"| 6 | Longest GUI-thread stall, {label}{floor_text} | **{value:.0f} ms** | ≤ 100 ms | {verdict(value <= 100)} | – |")
+        add(f"| 6 | Longest GUI-thread stall, {label}{floor_text} | **{value:.0f} ms** | ≤ {goal} ms | "
+            f"{verdict(value <= goal)} | – |")
     newwindow = data.get("newwindow")
     if newwindow:
         ratio = realworld.paired(newwindow["window"], newwindow["floor"], lambda r: median([w["ms"] for w in r["windows"]]))
@@ -873,23 +874,23 @@ def write_goals(add, args, data):
 
 
 def stall_figures(data):
-    """label: (Vantreel's longest stall, the floor's or None), in ms."""
+    """label: (Vantreel's longest stall, the floor's or None, the goal), in ms."""
     figures = {}
     startup = data.get("startup_stalls")
     if startup:
         figures["start-up, once the window is on screen, to the start page's image"] = (
             max(r["stall_after_shown_ms"] or 0 for r in startup["Vantreel"]),
-            max(r["stall_after_shown_ms"] or 0 for r in startup["floor"]))
+            max(r["stall_after_shown_ms"] or 0 for r in startup["floor"]), 100)
     if data.get("soak_stall_ms") is not None:
-        figures["over the soak"] = (data["soak_stall_ms"], data.get("soak_floor_stall_ms"))
+        figures["over the soak"] = (data["soak_stall_ms"], data.get("soak_floor_stall_ms"), 100)
     stalled = [r["stall_ms"] for r in data["links"] if "stall_ms" in r]
     if stalled:
         figures[f"\"All links on Page...\" on the generated page of {data['links'][0]['links']:,} links"] = (
-            max(stalled), None)
+            max(stalled), None, 50)
     newwindow = data.get("newwindow")
     if newwindow:
         figures["opening a second window"] = (max(r["stall_ms"] for r in newwindow["window"]),
-                                              max(r["stall_ms"] for r in newwindow["floor"]))
+                                              max(r["stall_ms"] for r in newwindow["floor"]), 100)
     return figures
 
 
