@@ -1,15 +1,41 @@
 #include "engine/AddressToUrl.h"
 
-#include <QRegularExpression>
-
 namespace {
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Text spelled out with a scheme: "http://…", "file:…", "about:blank",
 // "mailto:…". A host and port ("localhost:8000/…") only looks like one.
-bool spellsOutScheme(const QString &text)
+// Read by hand rather than with a regular expression, which would compile
+// one (PCRE2's JIT) on the way to the start page.
+bool spellsOutScheme(QStringView text)
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?![0-9]+(?:[/?#]|$))"));
-    return scheme.match(text).hasMatch();
+    // The scheme: a letter, then letters, digits, "+", "." or "-", up to ":".
+    if (text.isEmpty() || !isAsciiLetter(text.front()))
+        return false;
+    qsizetype colon = 1;
+    while (colon < text.size()
+        && (isAsciiLetter(text[colon]) || isAsciiDigit(text[colon]) || text[colon] == u'+' || text[colon] == u'.'
+            || text[colon] == u'-'))
+        ++colon;
+    if (colon == text.size() || text[colon] != u':')
+        return false;
+    // Not a port: digits that end the text or come before a path, query or
+    // fragment.
+    qsizetype end = colon + 1;
+    while (end < text.size() && isAsciiDigit(text[end]))
+        ++end;
+    const bool port
+        = end > colon + 1 && (end == text.size() || text[end] == u'/' || text[end] == u'?' || text[end] == u'#');
+    return !port;
 }
 
 } // namespace
@@ -27,8 +53,10 @@ QUrl AddressToUrl(const QString &address)
     // as file://host/x, "//" as file:// with no path at all); here it is the
     // local file that the path names, as the system reads it.
     if (text.startsWith(QLatin1String("//"))) {
-        static const QRegularExpression leadingSlashes(QStringLiteral("^/+"));
-        return QUrl::fromLocalFile(QString(text).replace(leadingSlashes, QStringLiteral("/")));
+        qsizetype slashes = 0;
+        while (slashes < text.size() && text[slashes] == u'/')
+            ++slashes;
+        return QUrl::fromLocalFile(text.mid(slashes - 1));
     }
     return QUrl::fromUserInput(text);
 }

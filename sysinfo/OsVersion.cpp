@@ -1,7 +1,19 @@
 #include "sysinfo/OsVersion.h"
 
-#include <QRegularExpression>
 #include <QSysInfo>
+
+namespace {
+
+// The ASCII digits at from, none if there are none.
+QStringView digitsAt(QStringView text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+        ++end;
+    return text.mid(from, end - from);
+}
+
+} // namespace
 
 QString OsVersionLine(const OsVersionInfo &info)
 {
@@ -17,14 +29,23 @@ OsVersionInfo OsVersionFrom(const QString &kernelType, const QString &kernelVers
 {
     OsVersionInfo info;
     // Only the leading numbers count: "-18-amd64", "+", "-rc1" and the like
-    // are packaging, not version.
-    static const QRegularExpression Leading(QStringLiteral(R"(^\s*(\d+)(?:\.(\d+)(?:\.(\d+))?)?)"));
-    const QRegularExpressionMatch match = Leading.match(kernelVersion);
-    if (match.hasMatch()) {
-        // toInt()/toUInt() give 0 for a missing group and for an overflow.
-        info.major = match.captured(1).toInt();
-        info.minor = match.captured(2).toInt();
-        info.build = match.captured(3).toUInt();
+    // are packaging, not version. MAJOR[.MINOR[.BUILD]] after any spaces; a
+    // number too large reads as 0.
+    const QStringView text(kernelVersion);
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    const QStringView major = digitsAt(text, at);
+    if (!major.isEmpty()) {
+        info.major = major.toInt();
+        at += major.size();
+        const QStringView minor = at < text.size() && text[at] == u'.' ? digitsAt(text, at + 1) : QStringView();
+        if (!minor.isEmpty()) {
+            info.minor = minor.toInt();
+            at += 1 + minor.size();
+            const QStringView build = at < text.size() && text[at] == u'.' ? digitsAt(text, at + 1) : QStringView();
+            info.build = build.toUInt();
+        }
     }
 
     const QString kernelOnly = kernelType + QLatin1Char(' ') + kernelVersion;

@@ -28,6 +28,11 @@ TEST(AddressToUrl, TextsPeopleType)
         {"about:blank", "about:blank"},
         {"", "about:blank"},
         {"mailto:x@y", "mailto:x@y"},
+        // A scheme's letters, and where a port ends.
+        {"x-y+z.w:rest", "x-y+z.w:rest"},
+        {"localhost:8000#top", "http://localhost:8000#top"},
+        {"localhost:8000?q", "http://localhost:8000?q"},
+        {"localhost:80abc", "localhost:80abc"},
         {"text with spaces", ""},
         {"http://[::1", ""},
     };
