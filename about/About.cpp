@@ -98,8 +98,8 @@ void TAboutBox::Label4Click()
     m_voice.SpeakPhrase(QStringLiteral("Create mail to program maker!"));
     // The box closes whether or not a mail program answers; the error box
     // says why none did.
-    m_launcher.openUrl(QUrl(QStringLiteral("mailto:") + m_details.makerMail + QStringLiteral("?subject=")
-                           + QString::fromLatin1(ProgramName)),
+    m_launcher.openUrl(
+        QUrl(QStringLiteral("mailto:") + m_details.makerMail + QStringLiteral("?subject=") + QString::fromLatin1(ProgramName)),
         [](const QString &message) { ShowErrorBox(message); });
     accept();
 }

@@ -5,12 +5,12 @@
 #include "engine/PageProperties.h"
 
 #include <QObject>
-#include <QString>
-#include <QStringList>
-#include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>

@@ -3,28 +3,26 @@
 #include "ui_Main.h"
 
 #include "about/About.h"
+#include "common/StartTrace.h"
 #include "common/DisplayText.h"
 #include "common/ErrorBox.h"
 #include "common/ProgramName.h"
-#include "common/StartTrace.h"
 #include "common/UserActivation.h"
-#include "common/WindowActivation.h"
-#include "desktop/DesktopLauncher.h"
 #include "downloads/DownloadManager.h"
+#include "desktop/DesktopLauncher.h"
 #include "engine/EngineVersion.h"
 #include "engine/HtmlEngine.h"
-#include "mainwindow/CloseAsker.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/FullScreenNotice.h"
+#include "mainwindow/PageAnnouncer.h"
+#include "mainwindow/CloseAsker.h"
+#include "mainwindow/WheelZoom.h"
 #include "mainwindow/LaunchButtons.h"
 #include "mainwindow/LinkListPanel.h"
 #include "mainwindow/MainAccess.h"
-#include "mainwindow/OverlayAnchors.h"
-#include "mainwindow/PageAnnouncer.h"
 #include "mainwindow/PageZoom.h"
-#include "mainwindow/ViewGlyphs.h"
-#include "mainwindow/WheelZoom.h"
 #include "mainwindow/WindowPlace.h"
+#include "mainwindow/OverlayAnchors.h"
 #include "pagetools/PageTools.h"
 #include "prompts/DialogPrompts.h"
 #include "prompts/PageDialog.h"
@@ -32,13 +30,15 @@
 #include "prompts/PromptMemory.h"
 #include "reading/ReadAloud.h"
 #include "reading/ReaderView.h"
-#include "speech/SpeechVoice.h"
 #include "store/AddFavoriteDialog.h"
 #include "store/BrowserStore.h"
 #include "store/FavoritesMenu.h"
 #include "store/HistoryWindow.h"
 #include "store/OrganizeFavoritesDialog.h"
 #include "store/SuggestionPopup.h"
+#include "mainwindow/ViewGlyphs.h"
+#include "common/WindowActivation.h"
+#include "speech/SpeechVoice.h"
 #include "sysinfo/ConnectionQuery.h"
 #include "sysinfo/SystemInfo.h"
 
@@ -47,20 +47,20 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QInputDialog>
+#include <QMenu>
 #include <QScreen>
 #include <QSettings>
-#include <QShortcut>
-#include <QTimer>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <QShortcut>
+#include <QTimer>
 
 #include <functional>
 
@@ -150,8 +150,8 @@ void TMainForm::setUpControls()
     auto *wheelZoom = new WheelZoom(this);
     wheelZoom->watch(m_engine->view());
     connect(wheelZoom, &WheelZoom::stepped, this, [this](int direction) { zoomStep(direction); });
-    m_questions
-        = std::make_unique<PageQuestions>(prompts(), promptMemory(), this, [this] { return personActedRecently(); });
+    m_questions = std::make_unique<PageQuestions>(
+        prompts(), promptMemory(), this, [this] { return personActedRecently(); });
 
     ui->ZoomPage->setCurrentText(QStringLiteral("ZoomPage"));
 
@@ -215,8 +215,7 @@ void TMainForm::connectCommands()
     if (BrowserStore *store = m_services.store) {
         auto *favorites = new FavoritesMenu(store->favorites(), ui->Favorites1);
         connect(favorites, &FavoritesMenu::openRequested, this, &TMainForm::openRemembered);
-        auto *suggestions
-            = new SuggestionPopup(ui->URLs, [store](const QString &typed) { return store->suggest(typed); });
+        auto *suggestions = new SuggestionPopup(ui->URLs, [store](const QString &typed) { return store->suggest(typed); });
         suggestions->setParent(this, suggestions->windowFlags());
         connect(suggestions, &SuggestionPopup::chosen, this, [this](const QString &address) {
             RunHandler([&] {
@@ -277,8 +276,7 @@ void TMainForm::connectCommands()
         {ui->PageSetup1, EngineCommand::PageSetup, ExecOption::PromptUser}, // ShowPageSetup
     };
     for (const auto &[item, command] : editCommands)
-        handle(item, &QAction::triggered,
-            [command](TMainForm *w) { w->m_tools->ExecWB(command, ExecOption::PromptUser); });
+        handle(item, &QAction::triggered, [command](TMainForm *w) { w->m_tools->ExecWB(command, ExecOption::PromptUser); });
     for (const auto &[item, command, option] : engineCommands)
         handle(item, &QAction::triggered, [command, option](TMainForm *w) { w->m_tools->ExecWB(command, option); });
     handle(ui->PageProperties1, &QAction::triggered, &TMainForm::PageProperties1Click);
@@ -326,35 +324,30 @@ void TMainForm::connectEngine()
     connect(engine, &HtmlEngine::NavigateComplete2, this,
         [this](const QString &url) { RunHandler([&] { WebBrowser1NavigateComplete2(url); }); });
     handle(engine, &HtmlEngine::NavigationDropped, &TMainForm::WebBrowser1NavigationDropped);
-    connect(
-        engine, &HtmlEngine::pageDialogRequested, this,
+    connect(engine, &HtmlEngine::pageDialogRequested, this,
         [this](PageDialogRequest &request) { RunHandler([&] { WebBrowser1PageDialog(request); }); },
         Qt::DirectConnection);
     // The web's questions to the person: the engine takes the answer to a
     // sign-in when the signal returns, and to a certificate once it was
     // deferred there.
-    connect(
-        engine, &HtmlEngine::AuthenticationRequired, this,
+    connect(engine, &HtmlEngine::AuthenticationRequired, this,
         [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
             RunHandler([&] { m_questions->signIn(url, authenticator, proxyHost); });
         },
         Qt::DirectConnection);
-    connect(
-        engine, &HtmlEngine::CertificateError, this,
+    connect(engine, &HtmlEngine::CertificateError, this,
         [this](QWebEngineCertificateError error) { RunHandler([&] { WebBrowser1CertificateError(error); }); },
         Qt::DirectConnection);
-    connect(
-        engine, &HtmlEngine::PermissionRequested, this, [this](const QUrl &origin, QWebEnginePage::Feature feature) {
+    connect(engine, &HtmlEngine::PermissionRequested, this,
+        [this](const QUrl &origin, QWebEnginePage::Feature feature) {
             RunHandler([&] {
-                m_questions->permission(
-                    origin, feature, [engine = QPointer(m_engine.get()), origin, feature](bool granted) {
-                        if (engine)
-                            engine->answerPermission(origin, feature, granted);
-                    });
+                m_questions->permission(origin, feature, [engine = QPointer(m_engine.get()), origin, feature](bool granted) {
+                    if (engine)
+                        engine->answerPermission(origin, feature, granted);
+                });
             });
         });
-    connect(
-        engine, &HtmlEngine::FullScreenRequested, this,
+    connect(engine, &HtmlEngine::FullScreenRequested, this,
         [this](QWebEngineFullScreenRequest request) { RunHandler([&] { WebBrowser1FullScreenRequested(request); }); },
         Qt::DirectConnection);
     handle(engine, &HtmlEngine::PrintRequested,
@@ -454,10 +447,10 @@ void TMainForm::fitToScreen()
         return;
     if (const QScreen *screen = this->screen()) {
         // The frame is the window's too: the whole of it lies on the screen.
-        const QMargins frame(geometry().left() - x(), geometry().top() - y(),
-            frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-        const QRect fitted
-            = FitToScreen(geometry().marginsAdded(frame), screen->availableGeometry()).marginsRemoved(frame);
+        const QMargins frame(
+            geometry().left() - x(), geometry().top() - y(), frameGeometry().right() - geometry().right(),
+            frameGeometry().bottom() - geometry().bottom());
+        const QRect fitted = FitToScreen(geometry().marginsAdded(frame), screen->availableGeometry()).marginsRemoved(frame);
         if (fitted != geometry())
             setGeometry(fitted);
     }
@@ -1016,11 +1009,9 @@ void TMainForm::showReadingState()
     const bool reading = state != ReadingState::Idle;
     ui->PauseReading1->setEnabled(reading);
     ui->StopReading1->setEnabled(reading);
-    ui->PauseReading1->setText(
-        state == ReadingState::Paused ? QStringLiteral("Resume Reading") : QStringLiteral("Pause Reading"));
+    ui->PauseReading1->setText(state == ReadingState::Paused ? QStringLiteral("Resume Reading") : QStringLiteral("Pause Reading"));
     // The status bar's controls show in the window whose page is read.
-    const bool here
-        = reading && isAncestorOf(m_engine->view()) && webPage() && m_services.readAloud->isReading(webPage());
+    const bool here = reading && isAncestorOf(m_engine->view()) && webPage() && m_services.readAloud->isReading(webPage());
     m_pauseReading->setVisible(here);
     m_stopReading->setVisible(here);
 }
@@ -1142,7 +1133,8 @@ void TMainForm::ShowAboutBox()
 {
     {
         TAboutBox box({m_settings.makerName, m_settings.makerMail, m_services.system.osVersion(), EngineVersionLine()},
-            m_services.voice, m_services.launcher, this);
+            m_services.voice,
+            m_services.launcher, this);
         box.exec();
     }
     // Back from one of our own forms: the activation steps run once the

@@ -53,10 +53,7 @@ public:
     void findText(const QString &text, bool matchCase, bool backward, std::function<void(bool)> done) override
     {
         finds.push_back({text, matchCase, backward});
-        QTimer::singleShot(
-            0, this, [done, found = pageText.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)] {
-                done(found);
-            });
+        QTimer::singleShot(0, this, [done, found = pageText.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)] { done(found); });
     }
     void stopFinding() override { ++findsStopped; }
     void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) override
