@@ -17,6 +17,7 @@ BrowserWindows::BrowserWindows(
     , m_services(services)
     , m_settings(std::move(settings))
 {
+    m_services.quitProgram = [this] { quit(); };
     if (!downloads)
         return;
     m_services.downloads = downloads;
@@ -38,6 +39,15 @@ BrowserWindows::BrowserWindows(
         if (window && window->openedByScript() && window->history().count() == 0)
             window->close();
     });
+}
+
+void BrowserWindows::quit()
+{
+    // Each window asks its page, and goes when the page agreed; the rest of
+    // the program's windows go with the last of them.
+    for (TMainForm *window : windows())
+        if (window->isVisible())
+            window->closeToQuit();
 }
 
 TMainForm *BrowserWindows::windowOf(QWebEnginePage *page)

@@ -36,6 +36,8 @@ public:
     void openAddresses(const QStringList &addresses);
 
     QList<TMainForm *> windows() const;
+    // File, Exit: every window closes, each asking its page first.
+    void quit();
 
     // What a later start of the program asked for: its addresses, each in a
     // window of its own, or with none, the last window brought forward (a new

@@ -25,6 +25,9 @@ struct MainServices {
     DesktopLauncher &launcher;
     // Forgets the cookies, cache and site data the engine keeps.
     std::function<void()> clearPrivateData = [] {};
+    // Ends the program as File, Exit does: every main window closes, each
+    // asking its page first. Unset: Exit closes the window it was given in.
+    std::function<void()> quitProgram = nullptr;
     // Who answers a page's questions (sign-in, certificates, permissions,
     // other programs), and the answers kept for the program's run, shared by
     // all windows. Unset: the window asks with dialogs and remembers alone.

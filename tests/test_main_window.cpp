@@ -197,7 +197,7 @@ void MainWindowTest::startPageOpensOnceAfterShowThroughGoToAddress()
     window.show();
     QTRY_COMPARE(engine.navigations, QStringList{StartPage});
     QCOMPARE(engine.viewVisibleAtNavigate, std::vector<bool>{true});
-    QVERIFY(window.promoteAddress());
+    QVERIFY(window.navigation().promoteAddress());
     QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("URLs"))->currentText(), StartPage);
 
     window.hide();
@@ -256,7 +256,7 @@ void MainWindowTest::errorLeavingAHandlerShowsTheBoxAndTheProgramGoesOn()
 
     // A refused address leaves nothing to promote: a link clicked later
     // stays out of the address list.
-    QVERIFY(!f.window->promoteAddress());
+    QVERIFY(!f.window->navigation().promoteAddress());
     f.engine.reportAndCommit(QStringLiteral("http://clicked.test/"));
     QCOMPARE(f.find<QComboBox>("URLs")->count(), 0);
 

@@ -155,7 +155,7 @@ void NavigationTest::addressListPromotion()
     f.typeAddress(QStringLiteral("http://typed.test/"));
     report(f, QStringLiteral("http://other.test/"));
     QCOMPARE(items().first(), QStringLiteral("http://other.test/"));
-    QVERIFY(!f.window->promoteAddress());
+    QVERIFY(!f.window->navigation().promoteAddress());
     report(f, QStringLiteral("http://third.test/"));
     QCOMPARE(items().first(), QStringLiteral("http://other.test/"));
 }
@@ -249,7 +249,7 @@ void NavigationTest::openingALocalFileLeavesConnectionLabel()
     QVERIFY_ANSWERED(open);
 
     QCOMPARE(f.engine.navigations.last(), file);
-    QVERIFY(!f.window->promoteAddress());
+    QVERIFY(!f.window->navigation().promoteAddress());
     QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("LAN Internet connection..."));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Vantreel - Page address: typed.test"));
 }
@@ -310,7 +310,7 @@ void NavigationTest::refreshNavigatesAnewLeavingCaptionAndLabels()
     const QString caption = f.window->windowTitle();
     f.find<QAction>("Refresh2")->trigger();
     QCOMPARE(f.engine.navigations.last(), QStringLiteral("again.test"));
-    QVERIFY(f.window->promoteAddress());
+    QVERIFY(f.window->navigation().promoteAddress());
     QCOMPARE(f.window->windowTitle(), caption);
     QCOMPARE(f.find<QLabel>("LabelConn")->text(), QStringLiteral("LAN Internet connection..."));
 }

@@ -285,7 +285,7 @@ void PageToolsTest::linkListShowsActivePageLinksAndOpensOne()
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, onItem);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onItem);
     QCOMPARE(f.engine.navigations.last(), QStringLiteral("http://three.test/"));
-    QVERIFY(f.window->promoteAddress());
+    QVERIFY(f.window->navigation().promoteAddress());
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Vantreel - Page address: http://three.test/"));
     QVERIFY(!panel->isVisible());
 

@@ -172,7 +172,7 @@ void SystemAndLaunchersTest::webMailButtonsNavigateThroughGoToAddress()
         const QString caption = f.window->windowTitle();
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(f.engine.navigations.last(), QString::fromLatin1(address));
-        QVERIFY(f.window->promoteAddress());
+        QVERIFY(f.window->navigation().promoteAddress());
         QCOMPARE(f.window->windowTitle(), caption); // not refreshed here
         f.engine.reportAndCommit(QString::fromLatin1(address));
         QCOMPARE(f.find<QComboBox>("URLs")->itemText(0), QString::fromLatin1(address));

@@ -1,0 +1,99 @@
+#include "mainwindow/RememberFeature.h"
+
+#include "ui_Main.h"
+
+#include "common/ProgramName.h"
+#include "engine/HtmlEngine.h"
+#include "mainwindow/EngineShim.h"
+#include "store/AddFavoriteDialog.h"
+#include "store/BrowserStore.h"
+#include "store/FavoritesMenu.h"
+#include "store/HistoryWindow.h"
+#include "store/OrganizeFavoritesDialog.h"
+#include "store/SuggestionPopup.h"
+
+#include <QMessageBox>
+
+RememberFeature::RememberFeature(WindowHost &host, Ui::TMainForm &ui, BrowserStore *store,
+    std::function<void()> clearEngineData)
+    : WindowFeature(host)
+    , m_store(store)
+    , m_clearEngineData(std::move(clearEngineData))
+{
+    handle(ui.History1, &QAction::triggered, [this] { History1Click(); });
+    handle(ui.AddToFavorites1, &QAction::triggered, [this] { AddToFavorites1Click(); });
+    handle(ui.OrganizeFavorites1, &QAction::triggered, [this] { OrganizeFavorites1Click(); });
+    handle(ui.ClearPrivateData1, &QAction::triggered, [this] { ClearPrivateData1Click(); });
+    if (!m_store)
+        return;
+    auto *favorites = new FavoritesMenu(m_store->favorites(), ui.Favorites1);
+    connect(favorites, &FavoritesMenu::openRequested, this, &RememberFeature::openRemembered);
+    auto *suggestions = new SuggestionPopup(ui.URLs, [store](const QString &typed) { return store->suggest(typed); });
+    suggestions->setParent(host.window(), suggestions->windowFlags());
+    connect(suggestions, &SuggestionPopup::chosen, this,
+        [this](const QString &address) { RunHandler([&] { m_host.openAddress(address); }); });
+
+    HtmlEngine *engine = &host.engine();
+    connect(engine, &HtmlEngine::NavigateComplete2, this,
+        [this, engine](const QString &url) { m_store->history().recordVisit(QUrl(url), engine->title()); });
+    if (QWebEnginePage *page = ShimPage(*engine)) {
+        connect(page, &QWebEnginePage::titleChanged, this, [this, engine](const QString &title) {
+            if (!title.isEmpty())
+                m_store->history().setTitle(engine->url(), title);
+        });
+    }
+}
+
+void RememberFeature::History1Click()
+{
+    if (!m_store)
+        return;
+    if (!m_historyWindow) {
+        auto *history = new HistoryWindow(m_store->history(), m_host.window());
+        history->setWindowFlag(Qt::Window);
+        history->setAttribute(Qt::WA_DeleteOnClose);
+        connect(history, &HistoryWindow::openRequested, this, &RememberFeature::openRemembered);
+        m_historyWindow = history;
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+}
+
+void RememberFeature::AddToFavorites1Click()
+{
+    HtmlEngine &engine = m_host.engine();
+    if (!m_store || engine.url().isEmpty())
+        return;
+    AddFavoriteDialog dialog(m_store->favorites(), engine.url(), engine.title(), m_host.window());
+    dialog.exec();
+}
+
+void RememberFeature::OrganizeFavorites1Click()
+{
+    if (!m_store)
+        return;
+    OrganizeFavoritesDialog dialog(m_store->favorites(), m_host.window());
+    dialog.exec();
+}
+
+void RememberFeature::ClearPrivateData1Click()
+{
+    QMessageBox question(QMessageBox::Question, QString::fromLatin1(ProgramName),
+        QStringLiteral("Forget all cookies, cached pages and data that sites have stored, the history of pages "
+                       "visited and each site's zoom? Favorites are kept. Sites will no longer know you are "
+                       "signed in."),
+        QMessageBox::Yes | QMessageBox::No, m_host.window());
+    question.setObjectName(QStringLiteral("clearPrivateDataQuestion"));
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    m_clearEngineData();
+    if (m_store)
+        m_store->clearHistoryAndZoom();
+}
+
+void RememberFeature::openRemembered(const QUrl &url)
+{
+    RunHandler([&] { m_host.openAddress(url.toString()); });
+}

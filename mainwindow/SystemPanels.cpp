@@ -1,0 +1,54 @@
+#include "mainwindow/SystemPanels.h"
+
+#include "ui_Main.h"
+
+#include "about/About.h"
+#include "engine/EngineVersion.h"
+#include "speech/SpeechVoice.h"
+#include "sysinfo/SystemInfo.h"
+
+SystemPanels::SystemPanels(
+    WindowHost &host, Ui::TMainForm &form, const MainServices &services, const MainSettings &settings)
+    : WindowFeature(host)
+    , ui(form)
+    , m_voice(services.voice)
+    , m_system(services.system)
+    , m_launcher(services.launcher)
+    , m_makerName(settings.makerName)
+    , m_makerMail(settings.makerMail)
+{
+    // Activation hides it too; until the window is first activated it stays
+    // out of view.
+    ui.PanelIP->hide();
+    handle(ui.IPAddress1, &QAction::triggered, [this] { IPAddress1Click(); });
+    handle(ui.SpeedButton10, &QToolButton::clicked, [this] { ui.PanelIP->hide(); });
+    handle(ui.About1, &QAction::triggered, [this] {
+        m_voice.SpeakPhrase(QStringLiteral("Information about program."));
+        ShowAboutBox();
+    });
+}
+
+void SystemPanels::activated()
+{
+    ui.PanelIP->hide();
+    ui.MemoIP->setPlainText(m_system.localAddresses().join(QLatin1Char('\n')));
+}
+
+void SystemPanels::IPAddress1Click()
+{
+    m_voice.SpeakPhrase(QStringLiteral("IP address of your Computer!"));
+    ui.PanelIP->show();
+    ui.PanelIP->raise();
+}
+
+void SystemPanels::ShowAboutBox()
+{
+    {
+        TAboutBox box({m_makerName, m_makerMail, m_system.osVersion(), EngineVersionLine()}, m_voice, m_launcher,
+            m_host.window());
+        box.exec();
+    }
+    // Back from one of our own forms: the activation steps run once the
+    // window is active again, as a window manager would make it.
+    m_host.window()->activateWindow();
+}

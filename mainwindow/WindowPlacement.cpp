@@ -1,0 +1,81 @@
+#include "mainwindow/WindowPlacement.h"
+
+#include "mainwindow/FullScreenFeature.h"
+#include "mainwindow/Main.h"
+#include "mainwindow/OpenWindows.h"
+#include "mainwindow/WindowOrigin.h"
+#include "mainwindow/WindowPlace.h"
+
+#include <QScreen>
+#include <QSettings>
+
+namespace {
+// Where the last window closed was, for the next start.
+constexpr auto WindowPlaceKey = "window/geometry";
+} // namespace
+
+WindowPlacement::WindowPlacement(WindowHost &host, QSize clientArea, bool keepPlace, const WindowOrigin &origin,
+    const FullScreenFeature &fullScreen)
+    : WindowFeature(host)
+    , m_keepPlace(keepPlace)
+    , m_origin(origin)
+    , m_fullScreen(fullScreen)
+{
+    QWidget *window = host.window();
+    window->resize(clientArea);
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void WindowPlacement::shown()
+{
+    if (std::exchange(m_placed, true))
+        return;
+    QWidget *window = m_host.window();
+    if (const TMainForm *opener = m_origin.opener()) {
+        window->resize(opener->size());
+        window->move(opener->pos() + CascadeOffset);
+    } else if (m_keepPlace && !OtherMainWindowShown(window)) {
+        const QByteArray saved = QSettings().value(QLatin1String(WindowPlaceKey)).toByteArray();
+        if (!saved.isEmpty())
+            window->restoreGeometry(saved);
+    }
+    fitToScreen();
+}
+
+void WindowPlacement::activated()
+{
+    // The window manager frames the window only once it is on screen: the
+    // first time the frame is known (it is by the window's first activation),
+    // the window is fitted again with it, so that its title bar is not left
+    // above the screen at a large scale.
+    QWidget *window = m_host.window();
+    if (m_placed && !m_framed && window->frameGeometry() != window->geometry()) {
+        m_framed = true;
+        fitToScreen();
+    }
+}
+
+void WindowPlacement::keep()
+{
+    // A private run's settings go with it.
+    if (m_keepPlace && !m_fullScreen.isFullScreen())
+        QSettings().setValue(QLatin1String(WindowPlaceKey), m_host.window()->saveGeometry());
+}
+
+void WindowPlacement::fitToScreen()
+{
+    QWidget *window = m_host.window();
+    if (window->isMaximized() || window->isFullScreen())
+        return;
+    if (const QScreen *screen = window->screen()) {
+        // The frame is the window's too: the whole of it lies on the screen.
+        const QRect geometry = window->geometry();
+        const QRect frameGeometry = window->frameGeometry();
+        const QMargins frame(geometry.left() - window->x(), geometry.top() - window->y(),
+            frameGeometry.right() - geometry.right(), frameGeometry.bottom() - geometry.bottom());
+        const QRect fitted = FitToScreen(geometry.marginsAdded(frame), screen->availableGeometry()).marginsRemoved(frame);
+        if (fitted != geometry)
+            window->setGeometry(fitted);
+    }
+}
