@@ -16,36 +16,21 @@
 #include "reading/EspeakReadingVoice.h"
 #include "reading/ReadAloud.h"
 
+#include "TestUtil.h"
+
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+#include <cctype>
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeout)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    poll.start(1);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 QByteArray tenThousandWords()
 {
@@ -90,10 +75,7 @@ int main(int argc, char **argv)
 
     QWebEngineProfile profile;
     QWebEnginePage web(&profile);
-    bool loaded = false;
-    QObject::connect(&web, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-    web.load(QUrl::fromLocalFile(page.fileName()));
-    if (!waitFor([&] { return loaded; }, 30000)) {
+    if (!loadSync(&web, QUrl::fromLocalFile(page.fileName()), 30000)) {
         std::fprintf(stderr, "bench_reading: the page did not load\n");
         return 1;
     }
@@ -120,13 +102,13 @@ int main(int argc, char **argv)
         const auto c = QObject::connect(&voice, &EspeakReadingVoice::silenced, [&] { silenced = true; });
         clock.start();
         reading.start();
-        if (!waitFor([&] { return sound >= 0; }, 30000)) {
+        if (!WaitUntil([&] { return sound >= 0; }, 30000)) {
             std::fprintf(stderr, "bench_reading: no sound in run %d\n", run);
             return 1;
         }
         sentences = int(reading.sentences().size());
         reading.stop();
-        waitFor([&] { return silenced; }, 5000);
+        WaitUntil([&] { return silenced; }, 5000);
         QObject::disconnect(a);
         QObject::disconnect(b);
         QObject::disconnect(c);

@@ -63,7 +63,6 @@ public:
     bool boxIsTheWindows() const { return !m_personEditing; }
     QString caption() const { return m_caption; }
     QString statusText() const { return m_status; }
-    QString pageOnScreen() const { return m_pageOnScreen; }
 
     // An address as the controls and the history may keep it: any password
     // given in it is left out.

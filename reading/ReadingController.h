@@ -47,7 +47,6 @@ public:
 
     ReadingState state() const { return m_state; }
     int current() const { return m_state == ReadingState::Idle ? -1 : m_index; }
-    int sentenceCount() const { return int(m_sentences.size()); }
 
 private:
     void speakCurrent();

@@ -7,6 +7,7 @@
 
 namespace {
 
+// ALSA writes its own diagnostics to stderr; we report failures ourselves.
 void quietAlsa(const char *, int, const char *, int, const char *, ...)
 { }
 
@@ -23,22 +24,24 @@ void AlsaStream::Closer::operator()(_snd_pcm *pcm) const
     Alsa().pcm_close(pcm);
 }
 
-AlsaStream::AlsaStream(int sampleRate)
+AlsaStream::AlsaStream(int sampleRate, int latencyMicroseconds)
 {
     const AlsaLibrary &alsa = Alsa();
     alsa.lib_error_set_handler(quietAlsa);
     snd_pcm_t *raw = nullptr;
-    // As for a phrase: a blocking open of a held device would wait for it.
+    // A blocking open of a device another program holds waits until that
+    // program lets go, which may be never: the window would hang with it.
     if (const int rc = alsa.pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK); rc < 0) {
         if (rc == -EBUSY || rc == -EAGAIN)
             fail("the sound output is in use by another program", rc);
         fail("no sound output is available", rc);
     }
     m_pcm.reset(raw);
+    // The samples themselves are waited for: writes block until the device takes them.
     if (const int rc = alsa.pcm_nonblock(m_pcm.get(), 0); rc < 0)
         fail("the sound output cannot be waited for", rc);
     if (const int rc = alsa.pcm_set_params(m_pcm.get(), SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-            static_cast<unsigned>(sampleRate), 1, LatencyMicroseconds);
+            static_cast<unsigned>(sampleRate), 1, static_cast<unsigned>(latencyMicroseconds));
         rc < 0)
         fail("the sound output refused the voice's format", rc);
 }

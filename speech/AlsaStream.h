@@ -8,12 +8,13 @@ struct _snd_pcm;
 
 // The default ALSA device held open for a stream of 16-bit mono samples that
 // arrives in pieces, as a reading plays sentence after sentence. The device's
-// buffer is kept short (latency()), so that drop() silences it at once.
-// Opening fails as PlayOnDefaultDevice does (VantreelError: no device, a
-// device another program holds, a format it refuses), without waiting.
+// buffer is kept short (LatencyMicroseconds unless told otherwise), so that
+// drop() silences it at once. Opening throws VantreelError when there is no
+// device, when another program holds it (at once, without waiting for it to
+// be let go) or when it refuses the format.
 class AlsaStream final {
 public:
-    explicit AlsaStream(int sampleRate);
+    explicit AlsaStream(int sampleRate, int latencyMicroseconds = LatencyMicroseconds);
     ~AlsaStream();
     AlsaStream(const AlsaStream &) = delete;
     AlsaStream &operator=(const AlsaStream &) = delete;

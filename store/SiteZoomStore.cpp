@@ -41,7 +41,6 @@ void SiteZoomStore::setZoom(const QString &host, double factor)
         m_database.write(
             QStringLiteral("INSERT OR REPLACE INTO site_zoom (host, factor) VALUES (?, ?)"), {key, factor});
     }
-    emit zoomChanged(key, factor);
 }
 
 void SiteZoomStore::clear()

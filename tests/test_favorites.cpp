@@ -25,9 +25,9 @@ QStringList Outline(const BookmarkItem &folder, int level = 0)
     return lines;
 }
 
-QByteArray Fixture(const char *name)
+QByteArray BookmarkFile(const char *name)
 {
-    QFile file(QStringLiteral(VANTREEL_TEST_DATA "/") + name);
+    QFile file(QStringLiteral(VANTREEL_BOOKMARK_FILES "/") + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
@@ -142,41 +142,53 @@ TEST_F(Favorites, AddressesAndNamesReadBackAsTheyWereRead)
     EXPECT_EQ(CleanBookmarkName(CleanBookmarkName(name)), CleanBookmarkName(name));
 }
 
-TEST_F(Favorites, ChromiumFileKeepsFoldersNamesAndAddresses)
+// Files as the two browsers people come from export them; the fuzz target
+// starts from the same files.
+TEST_F(Favorites, ExportedFilesKeepFoldersNamesAndAddresses)
 {
-    const BookmarkImport read = ImportNetscapeBookmarks(Fixture("bookmarks_chromium.html"));
-    EXPECT_EQ(Outline(read.root),
-        (QStringList{
-            "Bookmarks bar/",
-            "  Debian -- The Universal Operating System <https://www.debian.org/>",
-            "  Reading/",
-            "    LWN.net <https://lwn.net/>",
-            "    Café & Co <3 <https://example.org/café?q=1&r=2>",
-            "    Empty/",
-            "Other bookmarks/",
-            "  Debian FTP <ftp://ftp.debian.org/debian/>",
-            "  Notes <file:///home/me/notes.html>",
-        }));
-    EXPECT_EQ(read.dropped, 1); // the javascript: bookmarklet
-    EXPECT_EQ(read.root.children[0].added, QDateTime::fromSecsSinceEpoch(1700000000));
-    EXPECT_EQ(read.root.children[0].children[0].added, QDateTime::fromSecsSinceEpoch(1700000100));
-}
+    const struct {
+        const char *file;
+        QStringList outline;
+        int dropped;
+    } cases[] = {
+        {"chromium.html",
+            {
+                "Bookmarks bar/",
+                "  Debian -- The Universal Operating System <https://www.debian.org/>",
+                "  Reading/",
+                "    LWN.net <https://lwn.net/>",
+                "    Café & Co <3 <https://example.org/café?q=1&r=2>",
+                "    Empty/",
+                "Other bookmarks/",
+                "  Debian FTP <ftp://ftp.debian.org/debian/>",
+                "  Notes <file:///home/me/notes.html>",
+            },
+            1}, // the javascript: bookmarklet
+        {"firefox.html",
+            {
+                "Mozilla <https://www.mozilla.org/en-US/>",
+                "Recipes/",
+                "  Soup & bread <https://cooking.example/soup>",
+                "Bookmarks Toolbar/",
+                "  Wikipedia <https://en.wikipedia.org/wiki/Main_Page>",
+                "  Nested/",
+                "    Old txt.exe <http://old.example/>", // the right-to-left override is gone
+                "Other Bookmarks/",
+            },
+            2}, // place: and data:
+    };
+    for (const auto &c : cases) {
+        const BookmarkImport read = ImportNetscapeBookmarks(BookmarkFile(c.file));
+        EXPECT_EQ(Outline(read.root), c.outline) << c.file;
+        EXPECT_EQ(read.dropped, c.dropped) << c.file;
+    }
 
-TEST_F(Favorites, FirefoxFileKeepsFoldersNamesAndAddresses)
-{
-    const BookmarkImport read = ImportNetscapeBookmarks(Fixture("bookmarks_firefox.html"));
-    EXPECT_EQ(Outline(read.root),
-        (QStringList{
-            "Mozilla <https://www.mozilla.org/en-US/>",
-            "Recipes/",
-            "  Soup & bread <https://cooking.example/soup>",
-            "Bookmarks Toolbar/",
-            "  Wikipedia <https://en.wikipedia.org/wiki/Main_Page>",
-            "  Nested/",
-            "    Old txt.exe <http://old.example/>", // the right-to-left override is gone
-            "Other Bookmarks/",
-        }));
-    EXPECT_EQ(read.dropped, 2); // place: and data:
+    // The dates a file gives are kept, a folder's and an entry's.
+    const BookmarkImport chromium = ImportNetscapeBookmarks(BookmarkFile("chromium.html"));
+    ASSERT_FALSE(chromium.root.children.empty());
+    ASSERT_FALSE(chromium.root.children[0].children.empty());
+    EXPECT_EQ(chromium.root.children[0].added, QDateTime::fromSecsSinceEpoch(1700000000));
+    EXPECT_EQ(chromium.root.children[0].children[0].added, QDateTime::fromSecsSinceEpoch(1700000100));
 }
 
 // A file from outside: whatever it holds, reading it ends soon, keeps only

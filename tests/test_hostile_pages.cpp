@@ -48,16 +48,13 @@ private:
 struct ProgramWindows {
     LoopbackServer server;
     EngineProfile profile{EngineProfile::Kind::Private};
-    FakeVoice voice;
-    FakeConnection connection;
-    FakeSystem system;
-    FakeLauncher launcher;
+    FakeServices fakes;
     FakePrompts prompts;
     std::unique_ptr<BrowserWindows> windows;
 
     ProgramWindows()
     {
-        MainServices services{voice, connection, system, launcher};
+        MainServices services = fakes.services();
         services.prompts = &prompts;
         windows = std::make_unique<BrowserWindows>(profile, services, MainSettings{});
     }

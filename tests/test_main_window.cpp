@@ -184,13 +184,11 @@ void MainWindowTest::viewTogglesHideAndGiveSpaceToThePage()
 
 void MainWindowTest::startPageOpensOnceAfterShowThroughGoToAddress()
 {
-    auto owned = std::make_unique<FakeEngine>();
-    FakeEngine &engine = *owned;
-    FakeVoice voice;
-    FakeConnection connection;
-    FakeSystem system;
-    FakeLauncher launcher;
-    TMainForm window(std::move(owned), MainServices{voice, connection, system, launcher}, TestSettings());
+    // Built, not yet shown.
+    WindowParts<FakeEngine> parts;
+    parts.makeWindow(TestSettings());
+    FakeEngine &engine = parts.engine;
+    TMainForm &window = *parts.window;
     QCoreApplication::processEvents();
     QVERIFY2(engine.navigations.isEmpty(), "the start page must wait for the window to be shown");
 

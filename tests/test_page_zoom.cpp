@@ -18,7 +18,7 @@ TEST(PageZoom, StepsInOutAndBack)
         {1.0, 1, 1.1}, {1.0, -1, 0.9}, {1.1, -1, 1.0}, {2.0, 0, 1.0}, {0.25, 0, 1.0},
         // The ends hold.
         {5.0, 1, 5.0}, {0.25, -1, 0.25},
-        // Between steps (the zoom panel's 140 %) to the neighbouring step.
+        // Between steps (a stored site zoom of 140 %) to the neighbouring step.
         {1.4, 1, 1.5}, {1.4, -1, 1.25},
         // The engine's rounding is no step.
         {1.0999, 1, 1.25}, {0.9001, -1, 0.8},

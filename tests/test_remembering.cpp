@@ -1,7 +1,5 @@
-#include "FakeConnection.h"
 #include "FakePrompts.h"
-#include "FakeSystem.h"
-#include "FakeVoice.h"
+#include "FakeServices.h"
 #include "LoopbackServer.h"
 #include "TestApplication.h"
 #include "WindowUtil.h"
@@ -75,10 +73,7 @@ private:
 
         EngineProfile profile{EngineProfile::Kind::Private};
         BrowserStore store;
-        FakeVoice voice;
-        FakeConnection connection;
-        FakeSystem system;
-        FakeLauncher launcher;
+        FakeServices fakes;
         FakePrompts prompts;
         QStringList downloadsOffered;
         DownloadManager downloads;
@@ -98,7 +93,7 @@ RememberingTest::Run::Run(const QString &folder, BrowserStore::Kind kind, bool k
           },
           {}, {}})
 {
-    MainServices services{voice, connection, system, launcher};
+    MainServices services = fakes.services();
     services.prompts = &prompts;
     services.store = &store;
     MainSettings settings;

@@ -1,6 +1,4 @@
-#include "FakeConnection.h"
-#include "FakeSystem.h"
-#include "FakeVoice.h"
+#include "FakeServices.h"
 #include "LoopbackServer.h"
 #include "TestApplication.h"
 
@@ -48,10 +46,7 @@ private:
     QTemporaryDir folder;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<EngineProfile> profile;
-    FakeVoice voice;
-    FakeConnection connection;
-    FakeSystem system;
-    FakeLauncher launcher;
+    FakeServices fakes;
     std::unique_ptr<BrowserWindows> windows;
     std::unique_ptr<SessionKeeper> keeper;
 };
@@ -69,8 +64,7 @@ void SessionKeeperTest::init()
 
 void SessionKeeperTest::startRun()
 {
-    windows
-        = std::make_unique<BrowserWindows>(*profile, MainServices{voice, connection, system, launcher}, MainSettings{});
+    windows = std::make_unique<BrowserWindows>(*profile, fakes.services(), MainSettings{});
     keeper = std::make_unique<SessionKeeper>(*windows, folder.path());
 }
 

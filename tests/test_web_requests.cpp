@@ -1,7 +1,5 @@
-#include "FakeConnection.h"
 #include "FakePrompts.h"
-#include "FakeSystem.h"
-#include "FakeVoice.h"
+#include "FakeServices.h"
 #include "LoopbackServer.h"
 #include "ModalDriver.h"
 #include "TestApplication.h"
@@ -75,10 +73,7 @@ private:
 
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<EngineProfile> profile;
-    FakeVoice voice;
-    FakeConnection connection;
-    FakeSystem system;
-    FakeLauncher launcher;
+    FakeServices fakes;
     FakePrompts prompts;
     PromptMemory memory;
     // Made anew for each test, with the fakes above emptied.
@@ -91,10 +86,10 @@ void WebRequestsTest::init()
     server->page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
     server->page(QStringLiteral("/c"), "<html><head><title>c</title></head><body>page c</body></html>");
     profile = std::make_unique<EngineProfile>(EngineProfile::Kind::Private);
-    launcher.opened.clear();
+    fakes.launcher.opened.clear();
     prompts = FakePrompts();
     memory = PromptMemory();
-    MainServices services{voice, connection, system, launcher};
+    MainServices services = fakes.services();
     services.prompts = &prompts;
     services.promptMemory = &memory;
     MainSettings settings;
@@ -344,12 +339,12 @@ void WebRequestsTest::otherProgramsOnlyOnAClick()
     // Nothing is handed over without a click of the person's.
     evaluate(window, QStringLiteral("document.getElementById('foo').click(); location.href = 'mailto:x@example.org'"));
     QTest::qWait(500);
-    QVERIFY(launcher.opened.isEmpty());
+    QVERIFY(fakes.launcher.opened.isEmpty());
     QVERIFY(prompts.externalLinks.empty());
 
     click(window, QStringLiteral("mail"));
-    QTRY_COMPARE_WITH_TIMEOUT(launcher.opened.size(), 1, 10000);
-    QCOMPARE(launcher.opened[0], QUrl(QStringLiteral("mailto:ada@example.org")));
+    QTRY_COMPARE_WITH_TIMEOUT(fakes.launcher.opened.size(), 1, 10000);
+    QCOMPARE(fakes.launcher.opened[0], QUrl(QStringLiteral("mailto:ada@example.org")));
     QVERIFY(prompts.externalLinks.empty());
 
     // Any other program is asked about first; Cancel hands nothing over.
@@ -357,7 +352,7 @@ void WebRequestsTest::otherProgramsOnlyOnAClick()
     QTRY_COMPARE_WITH_TIMEOUT(prompts.externalLinks.size(), std::size_t(1), 10000);
     QCOMPARE(prompts.externalLinks[0], QUrl(QStringLiteral("foo:bar")));
     QTest::qWait(100);
-    QCOMPARE(launcher.opened.size(), 1);
+    QCOMPARE(fakes.launcher.opened.size(), 1);
     QCOMPARE(window->history().visited(), history);
     QCOMPARE(box(window), server->url(QStringLiteral("/links")).toString());
 }
@@ -477,7 +472,7 @@ void WebRequestsTest::attachmentInANewWindowLeavesNoWindowBehind()
         return saved;
     };
     DownloadManager downloads(std::move(questions), [](const QUrl &) { return true; });
-    MainServices services{voice, connection, system, launcher};
+    MainServices services = fakes.services();
     services.prompts = &prompts;
     services.promptMemory = &memory;
     windows = std::make_unique<BrowserWindows>(*profile, services, MainSettings{}, &downloads);
