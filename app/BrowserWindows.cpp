@@ -7,8 +7,6 @@
 #include "mainwindow/Main.h"
 
 #include <QTimer>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineView>
 
 BrowserWindows::BrowserWindows(
     EngineProfile &profile, MainServices services, MainSettings settings, DownloadManager *downloads, QObject *parent)
@@ -25,17 +23,19 @@ BrowserWindows::BrowserWindows(
     // the person started with a click or key goes straight to the save
     // question; one a page started on its own asks first.
     connect(
-        &profile, &EngineProfile::downloadRequested, downloads,
-        [downloads](QWebEngineDownloadRequest *download) {
-            TMainForm *window = windowOf(download->page());
+        &profile, &EngineProfile::downloadRequested, this,
+        [this, downloads = QPointer(downloads)](EngineDownload *download) {
+            if (!downloads)
+                return;
+            TMainForm *window = windowOf(download->engine());
             downloads->offer(
                 download, window, [window = QPointer(window)] { return window && window->personActedRecently(); });
         },
         Qt::DirectConnection);
     // A window a page opened only to download a file (a link with a target
     // whose answer is an attachment) goes once the download is handed over.
-    connect(downloads, &DownloadManager::downloadTaken, this, [](QWebEnginePage *page) {
-        TMainForm *window = windowOf(page);
+    connect(downloads, &DownloadManager::downloadTaken, this, [this](HtmlEngine *engine) {
+        TMainForm *window = windowOf(engine);
         if (window && window->openedByScript() && window->history().count() == 0)
             window->close();
     });
@@ -50,12 +50,15 @@ void BrowserWindows::quit()
             window->closeToQuit();
 }
 
-TMainForm *BrowserWindows::windowOf(QWebEnginePage *page)
+TMainForm *BrowserWindows::windowOf(const HtmlEngine *engine) const
 {
-    if (!page)
+    if (!engine)
         return nullptr;
-    QWebEngineView *view = QWebEngineView::forPage(page);
-    return view ? qobject_cast<TMainForm *>(view->window()) : nullptr;
+    for (const QPointer<TMainForm> &window : m_windows) {
+        if (window && &window->engine() == engine)
+            return window;
+    }
+    return nullptr;
 }
 
 BrowserWindows::~BrowserWindows()

@@ -10,7 +10,7 @@
 
 class DownloadManager;
 class EngineProfile;
-class QWebEnginePage;
+class HtmlEngine;
 class TMainForm;
 class WebEngineAdapter;
 
@@ -50,7 +50,8 @@ signals:
 private:
     TMainForm *makeWindow(MainSettings settings, std::unique_ptr<WebEngineAdapter> engine);
     WebEngineAdapter *openScriptWindow(TMainForm *opener);
-    static TMainForm *windowOf(QWebEnginePage *page);
+    // The open window whose engine it is, or null.
+    TMainForm *windowOf(const HtmlEngine *engine) const;
 
     EngineProfile &m_profile;
     MainServices m_services;

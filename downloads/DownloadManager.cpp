@@ -5,6 +5,8 @@
 #include "downloads/DownloadFolder.h"
 #include "downloads/DownloadRow.h"
 #include "downloads/DownloadsWindow.h"
+#include "engine/EngineDownload.h"
+#include "engine/HtmlEngine.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -15,9 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QWebEngineDownloadRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 
 #include <algorithm>
 
@@ -38,22 +37,22 @@ const auto QuitQuestion = QStringLiteral("%1 downloads are in progress. Quit any
 // another name for its own.
 const auto PartialSuffix = QStringLiteral(".download");
 
-bool Running(const QWebEngineDownloadRequest *download)
+bool Running(const EngineDownload *download)
 {
-    return download && download->state() == QWebEngineDownloadRequest::DownloadInProgress;
+    return download && download->state() == DownloadState::InProgress;
 }
 
 // Interrupted, with its partial file kept, so that the engine can continue it.
-bool Resumable(const QWebEngineDownloadRequest *download)
+bool Resumable(const EngineDownload *download)
 {
-    return download && download->state() == QWebEngineDownloadRequest::DownloadInterrupted && !download->isFinished();
+    return download && download->canResume();
 }
 
 // The host a download question names: the page's, or the download's own
 // when the page has none yet (a window whose first address was the file).
-QString ShownHost(const QWebEngineDownloadRequest &download)
+QString ShownHost(const EngineDownload &download)
 {
-    QUrl url = download.page() ? download.page()->url() : QUrl();
+    QUrl url = download.engine() ? download.engine()->url() : QUrl();
     if (url.host().isEmpty())
         url = download.url();
     if (url.host().isEmpty())
@@ -63,8 +62,7 @@ QString ShownHost(const QWebEngineDownloadRequest &download)
 } // namespace
 
 struct DownloadManager::Transfer {
-    // The engine numbers downloads per profile, and a request's parent is its profile.
-    const QObject *profile = nullptr;
+    // The engine numbers downloads per profile.
     quint32 id = 0;
     QUrl url;
     QString path;
@@ -74,18 +72,16 @@ struct DownloadManager::Transfer {
     bool resuming = false;
     // Retry started the download again: the next request for url is this one.
     bool retrying = false;
-    QPointer<QWebEngineDownloadRequest> download;
+    QPointer<EngineDownload> download;
     QPointer<DownloadRow> row;
-    // For Retry: the page that asked, or one of our own once that has gone.
-    QPointer<QWebEnginePage> page;
-    std::unique_ptr<QWebEnginePage> ownPage;
 };
 
 // The answer to "Allow <host> to download files?" for one page and host.
 struct DownloadManager::AutomaticDownloads {
     enum class State { Asking, Allowed, Denied };
-    QPointer<QWebEnginePage> page;
-    bool hadPage = false;
+    // The engine of the page that asked.
+    QPointer<HtmlEngine> engine;
+    bool hadEngine = false;
     QString host;
     State state = State::Asking;
 };
@@ -112,12 +108,9 @@ DownloadManager::~DownloadManager()
         if (Resumable(transfer->download))
             removePartialFile(*transfer);
     }
-    // Our own pages go before the profile they were made on.
-    for (const auto &transfer : m_transfers)
-        transfer->ownPage.reset();
 }
 
-QString DownloadManager::proposedPath(const QWebEngineDownloadRequest &download)
+QString DownloadManager::proposedPath(const EngineDownload &download)
 {
     return DownloadFileName::pathIn(DownloadFolder(), download.downloadFileName());
 }
@@ -175,8 +168,7 @@ bool DownloadManager::askWithQuitBox(QWidget *parent, const QString &question)
     return box.exec() == QMessageBox::Yes;
 }
 
-void DownloadManager::offer(
-    QWebEngineDownloadRequest *download, QWidget *window, const RecentActivation &recentActivation)
+void DownloadManager::offer(EngineDownload *download, QWidget *window, const RecentActivation &recentActivation)
 {
     if (!download)
         return;
@@ -187,7 +179,7 @@ void DownloadManager::offer(
         transfer->resuming = transfer->retrying = false;
         const QFileInfo target(transfer->path);
         download->setDownloadFileName(target.fileName());
-        download->setDownloadDirectory(target.absolutePath());
+        download->setDownloadFolder(target.absolutePath());
         download->accept();
         watch(*transfer, download);
         if (transfer->row)
@@ -196,18 +188,16 @@ void DownloadManager::offer(
     }
 
     auto transfer = std::make_unique<Transfer>();
-    transfer->profile = download->parent();
     transfer->id = download->id();
     transfer->url = download->url();
-    transfer->page = download->page();
-    const QPointer<QWebEnginePage> page = download->page();
+    const QPointer<HtmlEngine> engine = download->engine();
 
-    if (download->state() != QWebEngineDownloadRequest::DownloadRequested) {
+    if (download->state() != DownloadState::Requested) {
         // A page save the program started itself: its path is already set.
-        transfer->path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+        transfer->path = QDir(download->downloadFolder()).filePath(download->downloadFileName());
         transfer->partialFileExisted = true;
     } else {
-        const QPointer<QWebEngineDownloadRequest> asked(download);
+        const QPointer<EngineDownload> asked(download);
         const QPointer<DownloadManager> alive(this);
         const bool theirs = recentActivation && recentActivation();
         const bool allowed = theirs || allowAutomaticDownload(*download, window);
@@ -215,7 +205,7 @@ void DownloadManager::offer(
             return;
         if (!allowed) {
             download->cancel();
-            announceTaken(page);
+            announceTaken(engine);
             return;
         }
         const QString chosen = m_questions.askForPath(window, proposedPath(*download));
@@ -223,7 +213,7 @@ void DownloadManager::offer(
             return;
         if (chosen.isEmpty()) {
             download->cancel();
-            announceTaken(page);
+            announceTaken(engine);
             return;
         }
         const QFileInfo target(chosen);
@@ -232,32 +222,32 @@ void DownloadManager::offer(
         // The name first: set alone, the folder would make the engine number
         // the name away from an existing file the person chose to replace.
         download->setDownloadFileName(target.fileName());
-        download->setDownloadDirectory(target.absolutePath());
+        download->setDownloadFolder(target.absolutePath());
         download->accept();
     }
 
-    const bool pageSave = download->isSavePageDownload();
+    const bool pageSave = download->isPageSave();
     watch(*transfer, download);
     show(*transfer);
     m_transfers.push_back(std::move(transfer));
     if (!pageSave)
-        announceTaken(page);
+        announceTaken(engine);
 }
 
-bool DownloadManager::allowAutomaticDownload(QWebEngineDownloadRequest &download, QWidget *window)
+bool DownloadManager::allowAutomaticDownload(EngineDownload &download, QWidget *window)
 {
-    std::erase_if(m_automaticDownloads, [](const auto &answer) { return answer->hadPage && !answer->page; });
-    QWebEnginePage *page = download.page();
+    std::erase_if(m_automaticDownloads, [](const auto &answer) { return answer->hadEngine && !answer->engine; });
+    HtmlEngine *engine = download.engine();
     const QString host = ShownHost(download);
     auto found = std::find_if(m_automaticDownloads.begin(), m_automaticDownloads.end(),
-        [&](const auto &answer) { return answer->page == page && answer->host == host; });
+        [&](const auto &answer) { return answer->engine == engine && answer->host == host; });
     std::shared_ptr<AutomaticDownloads> answer;
     if (found != m_automaticDownloads.end()) {
         answer = *found;
     } else {
         answer = std::make_shared<AutomaticDownloads>();
-        answer->page = page;
-        answer->hadPage = page;
+        answer->engine = engine;
+        answer->hadEngine = engine;
         answer->host = host;
         m_automaticDownloads.push_back(answer);
         const QPointer<DownloadManager> alive(this);
@@ -278,7 +268,7 @@ bool DownloadManager::allowAutomaticDownload(QWebEngineDownloadRequest &download
         connect(this, &DownloadManager::automaticDownloadsAnswered, &loop, &QEventLoop::quit);
         connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
         connect(&download, &QObject::destroyed, &loop, &QEventLoop::quit);
-        const QPointer<QWebEngineDownloadRequest> asked(&download);
+        const QPointer<EngineDownload> asked(&download);
         const QPointer<DownloadManager> alive(this);
         while (alive && asked && answer->state == AutomaticDownloads::State::Asking)
             loop.exec();
@@ -322,26 +312,28 @@ void DownloadManager::showWindow()
     m_window->activateWindow();
 }
 
-DownloadManager::Transfer *DownloadManager::restarted(const QWebEngineDownloadRequest &download) const
+DownloadManager::Transfer *DownloadManager::restarted(const EngineDownload &download) const
 {
-    if (download.state() != QWebEngineDownloadRequest::DownloadRequested)
+    if (download.state() != DownloadState::Requested)
         return nullptr;
     for (const auto &transfer : m_transfers) {
         // The engine no longer reports to the object it replaced, so that one
         // still reads as running, or as interrupted when Retry resumed it.
-        if (transfer->profile == download.parent() && transfer->id == download.id() && transfer->download
-            && transfer->download != &download && (Running(transfer->download) || transfer->resuming))
+        if (transfer->download && transfer->download != &download && transfer->id == download.id()
+            && transfer->download->sharesProfileWith(download)
+            && (Running(transfer->download) || transfer->resuming))
             return transfer.get();
     }
     return nullptr;
 }
 
-DownloadManager::Transfer *DownloadManager::retried(const QWebEngineDownloadRequest &download) const
+DownloadManager::Transfer *DownloadManager::retried(const EngineDownload &download) const
 {
-    if (download.state() != QWebEngineDownloadRequest::DownloadRequested)
+    if (download.state() != DownloadState::Requested)
         return nullptr;
     for (const auto &transfer : m_transfers) {
-        if (transfer->retrying && transfer->profile == download.parent() && transfer->url == download.url())
+        if (transfer->retrying && transfer->url == download.url() && transfer->download
+            && transfer->download->sharesProfileWith(download))
             return transfer.get();
     }
     return nullptr;
@@ -356,24 +348,24 @@ DownloadManager::Transfer *DownloadManager::transferOf(const DownloadRow *row) c
     return nullptr;
 }
 
-void DownloadManager::watch(Transfer &transfer, QWebEngineDownloadRequest *download)
+void DownloadManager::watch(Transfer &transfer, EngineDownload *download)
 {
     if (transfer.download)
         disconnect(transfer.download, nullptr, this, nullptr);
     transfer.download = download;
-    connect(download, &QWebEngineDownloadRequest::stateChanged, this,
-        [this, &transfer](QWebEngineDownloadRequest::DownloadState state) {
-            if (state == QWebEngineDownloadRequest::DownloadCancelled)
+    connect(download, &EngineDownload::stateChanged, this, [this, &transfer, download] {
+        switch (download->state()) {
+        case DownloadState::Cancelled: removePartialFile(transfer); break;
+        case DownloadState::InProgress: transfer.resuming = false; break; // the engine went on with this object
+        case DownloadState::Interrupted:
+            // An interrupted download the engine gave up on is finished;
+            // until then its partial file is kept for Retry to continue.
+            if (download->isFinished())
                 removePartialFile(transfer);
-            else if (state == QWebEngineDownloadRequest::DownloadInProgress)
-                transfer.resuming = false; // the engine went on with this request
-        });
-    // An interrupted download the engine gave up on is finished; until then
-    // its partial file is kept for Retry to continue.
-    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, &transfer] {
-        if (transfer.download && transfer.download->isFinished()
-            && transfer.download->state() == QWebEngineDownloadRequest::DownloadInterrupted)
-            removePartialFile(transfer);
+            break;
+        case DownloadState::Requested:
+        case DownloadState::Completed: break;
+        }
     });
 }
 
@@ -397,18 +389,12 @@ void DownloadManager::retry(Transfer &transfer)
         transfer.download->resume();
         return;
     }
-    // Qt WebEngine cannot resume a cancelled download: it starts again.
-    QWebEnginePage *page = transfer.page;
-    if (!page) {
-        auto *profile = qobject_cast<QWebEngineProfile *>(const_cast<QObject *>(transfer.profile));
-        if (!profile || !transfer.download)
-            return;
-        if (!transfer.ownPage)
-            transfer.ownPage = std::make_unique<QWebEnginePage>(profile);
-        page = transfer.ownPage.get();
-    }
+    // A cancelled download cannot be resumed: it starts again, and the
+    // engine raises it as a new download, which offer() recognises.
+    if (!transfer.download)
+        return;
     transfer.retrying = true;
-    page->download(transfer.url, QFileInfo(transfer.path).fileName());
+    transfer.download->startAgain();
 }
 
 void DownloadManager::clearList()
@@ -430,14 +416,14 @@ void DownloadManager::clearList()
     }
 }
 
-void DownloadManager::announceTaken(QWebEnginePage *page)
+void DownloadManager::announceTaken(HtmlEngine *engine)
 {
-    if (!page)
+    if (!engine)
         return;
     // After offer() returns: the receiver may close the page's window.
-    QTimer::singleShot(0, this, [this, page = QPointer(page)] {
-        if (page)
-            emit downloadTaken(page);
+    QTimer::singleShot(0, this, [this, engine = QPointer(engine)] {
+        if (engine)
+            emit downloadTaken(engine);
     });
 }
 

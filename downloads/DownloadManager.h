@@ -11,8 +11,8 @@
 
 class DownloadRow;
 class DownloadsWindow;
-class QWebEngineDownloadRequest;
-class QWebEnginePage;
+class EngineDownload;
+class HtmlEngine;
 class QWidget;
 
 // Answers the engine's downloads: asks the person where to save each one,
@@ -61,12 +61,12 @@ public:
     explicit DownloadManager(Questions questions = {}, OpenUrl openUrl = {}, QObject *parent = nullptr);
     ~DownloadManager() override;
 
-    // Call from a direct connection to QWebEngineProfile::downloadRequested:
+    // Call from a direct connection to EngineProfile::downloadRequested:
     // the engine takes its answer when the signal returns. window is the one
     // whose page asked (the questions' parent), or null. recentActivation
     // tells whether the person started the download; without it the download
     // counts as the page's own and asks first.
-    void offer(QWebEngineDownloadRequest *download, QWidget *window, const RecentActivation &recentActivation = {});
+    void offer(EngineDownload *download, QWidget *window, const RecentActivation &recentActivation = {});
 
     // Whether a download is still under way (paused ones too), and how many.
     bool hasRunningDownloads() const;
@@ -82,7 +82,7 @@ public:
     // Null until the first download was accepted or the window was shown.
     DownloadsWindow *downloadsWindow() const { return m_window.get(); }
 
-    static QString proposedPath(const QWebEngineDownloadRequest &download);
+    static QString proposedPath(const EngineDownload &download);
     static QString askWithSaveDialog(QWidget *parent, const QString &proposedPath);
     static void askWithAllowBox(QWidget *parent, const QString &host, std::function<void(bool)> answer);
     static bool askWithQuitBox(QWidget *parent, const QString &question);
@@ -90,10 +90,10 @@ public:
     static QString quitQuestion(int running);
 
 signals:
-    // A download that page started was handed over: its row was added, or
-    // its question answered. Comes after offer() has returned, so the
-    // receiver may close the page's window (one that only downloaded).
-    void downloadTaken(QWebEnginePage *page);
+    // A download the page of engine started was handed over: its row was
+    // added, or its question answered. Comes after offer() has returned, so
+    // the receiver may close the page's window (one that only downloaded).
+    void downloadTaken(HtmlEngine *engine);
 
     // An answer to "Allow <host> to download files?" came.
     void automaticDownloadsAnswered();
@@ -102,15 +102,15 @@ private:
     struct Transfer;
     struct AutomaticDownloads;
 
-    Transfer *restarted(const QWebEngineDownloadRequest &download) const;
-    Transfer *retried(const QWebEngineDownloadRequest &download) const;
+    Transfer *restarted(const EngineDownload &download) const;
+    Transfer *retried(const EngineDownload &download) const;
     Transfer *transferOf(const DownloadRow *row) const;
-    bool allowAutomaticDownload(QWebEngineDownloadRequest &download, QWidget *window);
-    void watch(Transfer &transfer, QWebEngineDownloadRequest *download);
+    bool allowAutomaticDownload(EngineDownload &download, QWidget *window);
+    void watch(Transfer &transfer, EngineDownload *download);
     void show(Transfer &transfer);
     void retry(Transfer &transfer);
     void clearList();
-    void announceTaken(QWebEnginePage *page);
+    void announceTaken(HtmlEngine *engine);
     void removePartialFile(const Transfer &transfer) const;
 
     Questions m_questions;

@@ -2,6 +2,7 @@
 
 #include "downloads/InterruptionText.h"
 #include "downloads/SafeToOpen.h"
+#include "engine/EngineDownload.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -11,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextDocument>
-#include <QWebEngineDownloadRequest>
 
 namespace {
 namespace Text {
@@ -67,7 +67,7 @@ QString BarText(QString text)
 }
 } // namespace
 
-DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, const QString &path, OpenUrl openUrl, QWidget *parent)
+DownloadRow::DownloadRow(EngineDownload *download, const QString &path, OpenUrl openUrl, QWidget *parent)
     : QFrame(parent)
     , m_path(path)
     , m_openUrl(std::move(openUrl))
@@ -142,7 +142,7 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, const QString &pat
     follow(download);
 }
 
-void DownloadRow::follow(QWebEngineDownloadRequest *download)
+void DownloadRow::follow(EngineDownload *download)
 {
     if (m_download)
         disconnect(m_download, nullptr, this, nullptr);
@@ -153,12 +153,9 @@ void DownloadRow::follow(QWebEngineDownloadRequest *download)
     m_lastTotal = download ? download->totalBytes() : -1;
     m_checkedSafeToOpen = false;
     if (download) {
-        connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadRow::update);
-        connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadRow::update);
-        connect(download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadRow::update);
-        connect(download, &QWebEngineDownloadRequest::interruptReasonChanged, this, &DownloadRow::update);
-        connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, &DownloadRow::update);
-        connect(download, &QWebEngineDownloadRequest::isPausedChanged, this, [this] {
+        connect(download, &EngineDownload::progressChanged, this, &DownloadRow::update);
+        connect(download, &EngineDownload::stateChanged, this, &DownloadRow::update);
+        connect(download, &EngineDownload::pausedChanged, this, [this] {
             // Speed and time left count again from here.
             if (m_download && !m_download->isPaused()) {
                 m_clock.restart();
@@ -171,7 +168,7 @@ void DownloadRow::follow(QWebEngineDownloadRequest *download)
     update();
 }
 
-QWebEngineDownloadRequest *DownloadRow::download() const
+EngineDownload *DownloadRow::download() const
 {
     return m_download;
 }
@@ -179,8 +176,7 @@ QWebEngineDownloadRequest *DownloadRow::download() const
 bool DownloadRow::running() const
 {
     return m_download
-        && (m_download->state() == QWebEngineDownloadRequest::DownloadInProgress
-            || m_download->state() == QWebEngineDownloadRequest::DownloadRequested);
+        && (m_download->state() == DownloadState::InProgress || m_download->state() == DownloadState::Requested);
 }
 
 void DownloadRow::update()
@@ -195,7 +191,7 @@ void DownloadRow::update()
 
     const auto state = m_download->state();
     const bool running = this->running();
-    const bool finished = state == QWebEngineDownloadRequest::DownloadCompleted;
+    const bool finished = state == DownloadState::Completed;
     const bool paused = running && m_download->isPaused();
     // Once stopped the engine reports no bytes, or starts its count over.
     if (running || finished || m_download->receivedBytes() > 0) {
@@ -220,8 +216,8 @@ void DownloadRow::update()
     }
 
     switch (state) {
-    case QWebEngineDownloadRequest::DownloadRequested:
-    case QWebEngineDownloadRequest::DownloadInProgress: {
+    case DownloadState::Requested:
+    case DownloadState::InProgress: {
         const qint64 elapsed = qMax<qint64>(m_clock.elapsed(), 1);
         const qint64 bytesPerSecond = qMax<qint64>(received - m_receivedAtStart, 0) * 1000 / elapsed;
         const QString speed = Text::Speed.arg(Size(bytesPerSecond));
@@ -237,10 +233,10 @@ void DownloadRow::update()
             m_status->setText(Text::ReceivedAtSpeed.arg(Size(received), speed));
         break;
     }
-    case QWebEngineDownloadRequest::DownloadCompleted: m_status->setText(Text::Finished); break;
-    case QWebEngineDownloadRequest::DownloadCancelled: m_status->setText(Text::Cancelled); break;
-    case QWebEngineDownloadRequest::DownloadInterrupted:
-        m_status->setText(Text::Interrupted.arg(InterruptionText(*m_download)));
+    case DownloadState::Completed: m_status->setText(Text::Finished); break;
+    case DownloadState::Cancelled: m_status->setText(Text::Cancelled); break;
+    case DownloadState::Interrupted:
+        m_status->setText(Text::Interrupted.arg(InterruptionText(m_download->interruption())));
         break;
     }
 
@@ -248,10 +244,9 @@ void DownloadRow::update()
         m_checkedSafeToOpen = true;
         m_safeToOpen = IsSafeToOpen(m_path);
     }
-    const bool stopped = state == QWebEngineDownloadRequest::DownloadCancelled
-        || state == QWebEngineDownloadRequest::DownloadInterrupted;
+    const bool stopped = state == DownloadState::Cancelled || state == DownloadState::Interrupted;
     // An interrupted download the engine can still continue keeps its partial file until it is cancelled.
-    const bool resumable = state == QWebEngineDownloadRequest::DownloadInterrupted && !m_download->isFinished();
+    const bool resumable = m_download->canResume();
     m_progress->setEnabled(running || finished);
     m_pause->setVisible(running);
     m_pause->setText(paused ? Text::Resume : Text::Pause);

@@ -10,7 +10,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QWebEngineDownloadRequest;
+class EngineDownload;
 
 // One download in the downloads window: the file's name, a bar with the bytes
 // received of the total (a moving bar while the total is unknown), the speed
@@ -27,13 +27,13 @@ public:
 
     // path: where the download is saved; openUrl hands the file or its folder
     // to the desktop.
-    DownloadRow(QWebEngineDownloadRequest *download, const QString &path, OpenUrl openUrl, QWidget *parent = nullptr);
+    DownloadRow(EngineDownload *download, const QString &path, OpenUrl openUrl, QWidget *parent = nullptr);
 
-    // Follows the engine's new request object for the same download: the
-    // engine makes one when it starts a failed download over, and Retry makes
-    // one when it starts a stopped download again.
-    void follow(QWebEngineDownloadRequest *download);
-    QWebEngineDownloadRequest *download() const;
+    // Follows the engine's new object for the same download: the engine
+    // makes one when it starts a failed download over, and Retry makes one
+    // when it starts a stopped download again.
+    void follow(EngineDownload *download);
+    EngineDownload *download() const;
     QString path() const { return m_path; }
     // Whether the download is under way, paused included.
     bool running() const;
@@ -45,7 +45,7 @@ signals:
 private:
     void update();
 
-    QPointer<QWebEngineDownloadRequest> m_download;
+    QPointer<EngineDownload> m_download;
     QString m_path;
     OpenUrl m_openUrl;
     // Speed and time left count from the last start or resume.

@@ -1,6 +1,7 @@
 #include "engine/EnginePage.h"
 
 #include "engine/CrashPage.h"
+#include "engine/HtmlEngine.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -61,6 +62,16 @@ EnginePage::~EnginePage()
     // The engine's own destructor ends the process; that is no crash.
     disconnect(this, &QWebEnginePage::renderProcessTerminated, this, nullptr);
     emit closing();
+}
+
+HtmlEngine *EnginePage::engine() const
+{
+    return m_engine;
+}
+
+void EnginePage::setEngine(HtmlEngine *engine)
+{
+    m_engine = engine;
 }
 
 void EnginePage::navigate(const QUrl &url)

@@ -3,11 +3,13 @@
 #include "engine/CrashRetryPolicy.h"
 #include "engine/PageDialogRequest.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
 #include <QWebEnginePage>
 
+class HtmlEngine;
 class QWebEngineLoadingInfo;
 
 // The page's policy: the single place where a navigation of the top-level
@@ -40,6 +42,11 @@ public:
     // going (redirects followed), as opposed to a frame's or a resource's
     // address. Query and fragment are not compared.
     bool isTopLevelNavigation(const QUrl &url) const;
+
+    // The engine whose page this is, if any: a download finds the window
+    // that asked for it through here.
+    HtmlEngine *engine() const;
+    void setEngine(HtmlEngine *engine);
 
 signals:
     void navigationRequested(const QUrl &url);
@@ -74,6 +81,7 @@ private:
     QUrl pageAddress() const;
 
     std::function<QWebEnginePage *()> m_newWindow;
+    QPointer<HtmlEngine> m_engine;
     // Where the top-level navigation under way is going; empty once it ended.
     QUrl m_topLevelTarget;
     CrashRetryPolicy m_crashRetry;

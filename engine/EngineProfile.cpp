@@ -2,10 +2,13 @@
 
 #include "engine/LocalContentGuard.h"
 #include "engine/ProfileRepair.h"
+#include "engine/WebEngineDownload.h"
 
 #include <QDir>
 #include <QStandardPaths>
 #include <QWebEngineCookieStore>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -53,10 +56,19 @@ EngineProfile::EngineProfile(Kind kind, const QString &storageFolder, const QStr
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
 
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this, &EngineProfile::downloadRequested);
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest *request) {
+        emit downloadRequested(new WebEngineDownload(request, [this] { return pageForDownloads(); }));
+    });
 }
 
 EngineProfile::~EngineProfile() = default;
+
+QWebEnginePage *EngineProfile::pageForDownloads()
+{
+    if (!m_pageForDownloads)
+        m_pageForDownloads = std::make_unique<QWebEnginePage>(m_profile);
+    return m_pageForDownloads.get();
+}
 
 void EngineProfile::clearPrivateData()
 {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "engine/EngineDownload.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QWebEngineDownloadRequest>
 
+#include <memory>
+
+class QWebEnginePage;
 class QWebEngineProfile;
 
 // Where the engine keeps what sites store: cookies, site storage and the disk
@@ -40,10 +44,17 @@ public:
     static constexpr auto Name = "default";
 
 signals:
-    void downloadRequested(QWebEngineDownloadRequest *download);
+    // A download a page asked for, or one started again: connect directly,
+    // the engine takes the answer when the signal returns. The profile owns it.
+    void downloadRequested(EngineDownload *download);
 
 private:
+    QWebEnginePage *pageForDownloads();
+
     Kind m_kind;
     QStringList m_setAsideNotices;
     QWebEngineProfile *m_profile;
+    // Starts downloads again whose own page has gone; it goes before the
+    // profile it lives in.
+    std::unique_ptr<QWebEnginePage> m_pageForDownloads;
 };

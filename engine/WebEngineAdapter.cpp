@@ -130,6 +130,7 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     , m_page(new EnginePage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view))
 {
     m_view->setPage(m_page);
+    m_page->setEngine(this);
     new ViewToolTips(m_view); // the page's tooltips as plain text
     connect(m_page, &EnginePage::closing, this, [this] { m_pageClosing = true; });
     // The page's loading, reported unless a load ahead is still held.

@@ -3,6 +3,9 @@
 #include "downloads/DownloadManager.h"
 #include "downloads/DownloadRow.h"
 #include "downloads/DownloadsWindow.h"
+#include "engine/EnginePage.h"
+#include "engine/EngineProfile.h"
+#include "engine/WebEngineAdapter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,8 +21,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWebEngineDownloadRequest>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <memory>
@@ -158,7 +159,8 @@ const QByteArray StalePartial = "another program's partial file";
 } // namespace
 
 // The download manager against the real engine: an off-the-record profile
-// whose downloads are handed to the manager, as the program does. HOME and
+// whose downloads are handed to the manager, as the program does, from the
+// page of an engine adapter. HOME and
 // XDG_CONFIG_HOME point into a temporary folder, so the download folder is
 // one of the test's own.
 class DownloadsTest final : public QObject {
@@ -198,15 +200,15 @@ private:
     std::unique_ptr<AttachmentServer> server;
     std::unique_ptr<QWidget> mainWindow;
     std::unique_ptr<DownloadManager> manager;
-    std::unique_ptr<QWebEngineProfile> profile;
-    std::unique_ptr<QWebEnginePage> page;
+    std::unique_ptr<EngineProfile> profile;
+    std::unique_ptr<WebEngineAdapter> page;
 
     // The save dialog's answer; UseProposed takes the proposed path.
     QString answer;
     QStringList proposed;
     QList<QWidget *> dialogParents;
     QList<QUrl> opened;
-    QList<QPointer<QWebEngineDownloadRequest>> requests;
+    QList<QPointer<EngineDownload>> requests;
     // Whether downloads come right after a press of the person.
     bool activated = true;
     // The hosts asked about; each is answered allowAnswer a while later,
@@ -227,7 +229,7 @@ const QString UseProposed = QStringLiteral("<proposed>");
 
 void DownloadsTest::initTestCase()
 {
-    qRegisterMetaType<QWebEnginePage *>();
+    qRegisterMetaType<HtmlEngine *>();
 }
 
 void DownloadsTest::init()
@@ -277,20 +279,18 @@ void DownloadsTest::init()
         opened << url;
         return true;
     });
-    profile = std::make_unique<QWebEngineProfile>();
-    profile->setDownloadPath(engineFolder);
-    connect(profile.get(), &QWebEngineProfile::downloadRequested, manager.get(),
-        [this](QWebEngineDownloadRequest *download) {
-            requests << download;
-            manager->offer(download, mainWindow.get(), [this] { return activated; });
-        });
-    page = std::make_unique<QWebEnginePage>(profile.get());
+    profile = std::make_unique<EngineProfile>(EngineProfile::Kind::Private);
+    profile->profile()->setDownloadPath(engineFolder);
+    connect(profile.get(), &EngineProfile::downloadRequested, manager.get(), [this](EngineDownload *download) {
+        requests << download;
+        manager->offer(download, mainWindow.get(), [this] { return activated; });
+    });
+    page = std::make_unique<WebEngineAdapter>(profile->profile());
 }
 
 void DownloadsTest::cleanup()
 {
     page.reset();
-    // The manager's own pages go before their profile.
     manager.reset();
     profile.reset();
     mainWindow.reset();
@@ -316,7 +316,7 @@ void DownloadsTest::start(AttachmentServer::Rest rest, const Folder &before)
         server->setRest(rest);
     else
         server = std::make_unique<AttachmentServer>(rest);
-    page->load(server->url());
+    page->page()->load(server->url());
 }
 
 bool DownloadsTest::waitForProgress()
@@ -368,7 +368,7 @@ void DownloadsTest::savedFileArrivesWhole()
     QVERIFY(manager->hasRunningDownloads());
     QVERIFY(WaitUntil([&] { return !taken.isEmpty(); }, 5000));
     QCOMPARE(taken.size(), 1);
-    QCOMPARE(taken.first().first().value<QWebEnginePage *>(), page.get());
+    QCOMPARE(taken.first().first().value<HtmlEngine *>(), static_cast<HtmlEngine *>(page.get()));
 
     // Closing the window does not stop the download.
     manager->downloadsWindow()->close();
@@ -437,7 +437,9 @@ void DownloadsTest::retryStartsACancelledDownloadAgain()
     inRow<QPushButton>("cancel")->click();
     QVERIFY(waitForStatus(QStringLiteral("Cancelled")));
     // The page that asked has gone: Retry does without it.
+    QCOMPARE(requests.first()->engine(), static_cast<HtmlEngine *>(page.get()));
     page.reset();
+    QCOMPARE(requests.first()->engine(), nullptr);
 
     server->setRest(AttachmentServer::Rest::Send);
     inRow<QPushButton>("retry")->click();
@@ -522,7 +524,7 @@ void DownloadsTest::cancellingTheDialogCancelsTheDownload()
 
     QVERIFY(WaitUntil([&] { return !requests.isEmpty(); }, 30000));
     QVERIFY(requests.first());
-    QCOMPARE(requests.first()->state(), QWebEngineDownloadRequest::DownloadCancelled);
+    QCOMPARE(requests.first()->state(), DownloadState::Cancelled);
     QCOMPARE(proposed,
         QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
                         .filePath(QStringLiteral("blob.dat"))});
@@ -591,7 +593,7 @@ void DownloadsTest::downloadWithoutAPressAsksFirst()
                    "<script>document.getElementById('a').click()</script></body></html>";
 
     allowAnswer = allow;
-    page->load(server->url(QStringLiteral("/page")));
+    page->page()->load(server->url(QStringLiteral("/page")));
 
     QVERIFY(WaitUntil([&] { return !taken.isEmpty(); }, 30000));
     QCOMPARE(allowQuestions, QStringList{QStringLiteral("127.0.0.1")});
@@ -599,19 +601,19 @@ void DownloadsTest::downloadWithoutAPressAsksFirst()
     QCOMPARE(whenAnswered.requests, 1);
     QCOMPARE(whenAnswered.proposed, 0);
     QVERIFY(!whenAnswered.window);
-    QCOMPARE(taken.first().first().value<QWebEnginePage *>(), page.get());
+    QCOMPARE(taken.first().first().value<HtmlEngine *>(), static_cast<HtmlEngine *>(page.get()));
     if (allow) {
         QVERIFY(waitForStatus(QStringLiteral("Finished"), 30000));
         QCOMPARE(proposed.size(), 1);
     } else {
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.first());
-        QCOMPARE(requests.first()->state(), QWebEngineDownloadRequest::DownloadCancelled);
+        QCOMPARE(requests.first()->state(), DownloadState::Cancelled);
         QVERIFY(proposed.isEmpty());
         QVERIFY(!manager->downloadsWindow());
     }
     // The answer holds for the page: a second download does not ask again.
-    evaluateJavaScriptSync(page.get(), QStringLiteral("document.getElementById('a').click()"));
+    evaluateJavaScriptSync(page->page(), QStringLiteral("document.getElementById('a').click()"));
     QVERIFY(WaitUntil([&] { return requests.size() == 2; }, 30000));
     QCOMPARE(allowQuestions.size(), 1);
     QCOMPARE(proposed.size(), allow ? 2 : 0);
@@ -625,11 +627,11 @@ void DownloadsTest::manyDownloadsOnLoadAskOnce()
                    "  const a = document.createElement('a'); a.href = '/blob?' + i; a.download = 'f' + i;"
                    "  document.body.appendChild(a); a.click(); }</script></body></html>";
     allowDelay = 2000;
-    page->load(server->url(QStringLiteral("/page")));
+    page->page()->load(server->url(QStringLiteral("/page")));
 
     const auto allCancelled = [&] {
         return std::all_of(requests.cbegin(), requests.cend(), [](const auto &request) {
-            return request && request->state() == QWebEngineDownloadRequest::DownloadCancelled;
+            return request && request->state() == DownloadState::Cancelled;
         });
     };
     QVERIFY(WaitUntil([&] { return whenAnswered.requests > 0 && allCancelled(); }, 30000));
