@@ -5,12 +5,12 @@
 #include "common/ProgramName.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/EngineShim.h"
-#include "store/AddFavoriteDialog.h"
+#include "storewindows/AddFavoriteDialog.h"
 #include "store/BrowserStore.h"
-#include "store/FavoritesMenu.h"
-#include "store/HistoryWindow.h"
-#include "store/OrganizeFavoritesDialog.h"
-#include "store/SuggestionPopup.h"
+#include "storewindows/FavoritesMenu.h"
+#include "storewindows/HistoryWindow.h"
+#include "storewindows/OrganizeFavoritesDialog.h"
+#include "storewindows/SuggestionPopup.h"
 
 #include <QMessageBox>
 

@@ -3,10 +3,10 @@
 #include "TestApplication.h"
 
 #include "app/BrowserWindows.h"
+#include "app/SessionKeeper.h"
 #include "engine/EngineProfile.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/Main.h"
-#include "session/SessionKeeper.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "TestApplication.h"
 
-#include "store/AddFavoriteDialog.h"
 #include "store/BrowserStore.h"
-#include "store/FavoritesMenu.h"
-#include "store/FavoritesTreeWidget.h"
-#include "store/HistoryWindow.h"
-#include "store/OrganizeFavoritesDialog.h"
-#include "store/SuggestionPopup.h"
+#include "storewindows/AddFavoriteDialog.h"
+#include "storewindows/FavoritesMenu.h"
+#include "storewindows/FavoritesTreeWidget.h"
+#include "storewindows/HistoryWindow.h"
+#include "storewindows/OrganizeFavoritesDialog.h"
+#include "storewindows/SuggestionPopup.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "store/OrganizeFavoritesDialog.h"
+#include "storewindows/OrganizeFavoritesDialog.h"
 
 #include "store/FavoritesStore.h"
-#include "store/FavoritesTreeWidget.h"
+#include "storewindows/FavoritesTreeWidget.h"
 
 #include <QDialogButtonBox>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "store/FavoritesTreeWidget.h"
+#include "storewindows/FavoritesTreeWidget.h"
 
 #include "store/FavoritesStore.h"
 

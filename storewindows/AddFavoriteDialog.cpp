@@ -1,4 +1,4 @@
-#include "store/AddFavoriteDialog.h"
+#include "storewindows/AddFavoriteDialog.h"
 
 #include "store/FavoritesStore.h"
 

@@ -1,4 +1,4 @@
-#include "store/SuggestionPopup.h"
+#include "storewindows/SuggestionPopup.h"
 
 #include <QApplication>
 #include <QComboBox>

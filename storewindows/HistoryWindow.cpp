@@ -1,4 +1,4 @@
-#include "store/HistoryWindow.h"
+#include "storewindows/HistoryWindow.h"
 
 #include "store/HistoryStore.h"
 

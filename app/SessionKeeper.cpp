@@ -1,4 +1,4 @@
-#include "session/SessionKeeper.h"
+#include "app/SessionKeeper.h"
 
 #include "app/BrowserWindows.h"
 #include "common/ProgramName.h"

@@ -1,4 +1,4 @@
-#include "store/FavoritesMenu.h"
+#include "storewindows/FavoritesMenu.h"
 
 #include "store/FavoritesStore.h"
 
