@@ -75,7 +75,6 @@ enum class Ready {
     PageFocused, // on the article, the keyboard focus in the page
     FieldSelected, // the article's text field holds FieldText, all selected; the clipboard is empty
     FieldFocused, // the same with the caret at its end and nothing selected
-    AfterSecondPage, // on the article, come from the second page
     IpPanelFocused, // the IP panel shown, the keyboard focus in it
     LinkChosen, // the link list shown, the second page's link chosen, the focus in the list
 };
@@ -170,8 +169,8 @@ const QList<KeyRow> &KeyTable()
         {K(Qt::CTRL | Qt::Key_L), {}, Ready::PageFocused, {{Sees::Focus, "URLs"}}},
         {K(Qt::ALT | Qt::Key_D), {}, Ready::PageFocused, {{Sees::Focus, "URLs"}}},
         {K(Qt::Key_F6), {}, Ready::PageFocused, {{Sees::Focus, "URLs"}}},
-        {K(Qt::ALT | Qt::Key_Left), {}, Ready::AfterSecondPage, {{Sees::Address, "/second"}}},
-        {K(Qt::ALT | Qt::Key_Right), {}, Ready::PageFocused, {{Sees::Address, "/article"}}},
+        {K(Qt::ALT | Qt::Key_Left), {}, Ready::PageFocused, {{Sees::Address, "/start"}}},
+        {K(Qt::ALT | Qt::Key_Right), {}, Ready::AsLeft, {{Sees::Address, "/article"}}},
         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_U), {}, Ready::PageFocused,
             {{Sees::Reading, "Paragraph 3 tells of rivers"}, {Sees::Shown, "StopReadingButton"}}},
         {K(Qt::Key_Escape), "while reading", Ready::AsLeft, {{Sees::Hidden, "StopReadingButton"}}},
@@ -231,6 +230,9 @@ struct SeenBox {
             for (QLabel *label : dialog.findChildren<QLabel *>())
                 if (!label->text().isEmpty())
                     words << label->text();
+            // Questions show the address they are about in a text box.
+            for (QPlainTextEdit *text : dialog.findChildren<QPlainTextEdit *>())
+                words << text->toPlainText();
             seen.words = words.join(QLatin1Char(' '));
         }
         return seen;
@@ -322,6 +324,16 @@ struct Browser {
 
     QVariant js(const QString &script) const { return evaluateJavaScriptSync(page(), script); }
 
+    // The window active, with the keyboard: a key pressed goes to it, not to
+    // a box that has just gone.
+    bool active()
+    {
+        window->activateWindow();
+        return WaitUntil(
+            [this] { return window->isActiveWindow() && QGuiApplication::focusWindow() == window->windowHandle(); },
+            5000);
+    }
+
     // Brings the window back on screen, active, with the article.
     bool onArticle()
     {
@@ -330,8 +342,7 @@ struct Browser {
             if (!QTest::qWaitForWindowExposed(window.get()))
                 return false;
         }
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
+        if (!active())
             return false;
         return page()->url() == article() || goTo(article());
     }
@@ -354,13 +365,11 @@ struct Browser {
         case Ready::AsLeft:
             // Closed boxes give the window back its activation, which hides
             // its panels: that happens before the row, not during it.
-            window->activateWindow();
-            return !window->isVisible() || QTest::qWaitForWindowActive(window.get());
+            return !window->isVisible() || active();
         case Ready::OnArticle: return onArticle();
         case Ready::PageFocused: return onArticle() && FocusPage(*view());
         case Ready::FieldSelected: return focusField(true);
         case Ready::FieldFocused: return focusField(false);
-        case Ready::AfterSecondPage: return onArticle() && goTo(second()) && goTo(article()) && FocusPage(*view());
         case Ready::IpPanelFocused: {
             if (!onArticle())
                 return false;
@@ -392,7 +401,8 @@ struct Browser {
     {
         QList<QWidget *> open;
         for (QWidget *widget : QApplication::topLevelWidgets())
-            if (widget != window.get() && widget->isVisible() && !(widget->windowType() & (Qt::Popup | Qt::ToolTip)))
+            if (widget != window.get() && widget->isVisible() && widget->windowType() != Qt::Popup
+                && widget->windowType() != Qt::ToolTip)
                 open << widget;
         return open;
     }
@@ -638,6 +648,15 @@ QList<MenuEntry> MenuEntries(QMainWindow &window)
     return entries;
 }
 
+// Whether object belongs to window itself rather than to one of its dialogs.
+bool InWindow(const QObject *object, const QWidget *window)
+{
+    for (; object; object = object->parent())
+        if (object->isWidgetType())
+            return static_cast<const QWidget *>(object)->window() == window;
+    return false;
+}
+
 bool Names(const MenuRow &row, const QAction *action)
 {
     return row.command == action->objectName() || row.command == MenuText(action);
@@ -735,14 +754,17 @@ void MenuWalkTest::shortcut_data()
         QTest::newRow(qPrintable(table[i].where.isEmpty() ? keys : keys + QLatin1Char(' ') + table[i].where))
             << i << QString();
     }
-    // Every key the window answers has a row.
+    // Every key the window answers has a row; its dialogs' keys are theirs.
+    QWidget *window = m_browser->window.get();
     QList<QPair<QKeySequence, QString>> keys;
-    for (QAction *action : m_browser->window->findChildren<QAction *>())
+    for (QAction *action : window->findChildren<QAction *>())
         for (const QKeySequence &key : action->shortcuts())
-            keys.append({key, MenuText(action)});
-    for (QShortcut *shortcut : m_browser->window->findChildren<QShortcut *>())
+            if (InWindow(action, window))
+                keys.append({key, MenuText(action)});
+    for (QShortcut *shortcut : window->findChildren<QShortcut *>())
         for (const QKeySequence &key : shortcut->keys())
-            keys.append({key, shortcut->parent()->objectName()});
+            if (InWindow(shortcut, window))
+                keys.append({key, shortcut->parent()->objectName()});
     for (const auto &[key, owner] : std::as_const(keys)) {
         if (std::none_of(table.begin(), table.end(), [&key](const KeyRow &row) { return row.keys == key; }))
             QTest::newRow(qPrintable(key.toString())) << -1 << QStringLiteral("%1 (%2)").arg(key.toString(), owner);
