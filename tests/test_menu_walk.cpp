@@ -103,8 +103,10 @@ const QList<MenuRow> &MenuTable()
         {"PrinPrei1", Ready::AsLeft, {{Sees::Box, "printPreviewDialog"}}},
         // The walk runs without a printer: printing at once says so.
         {"Print1", Ready::AsLeft, {{Sees::Box, NoPrinter}}},
-        {"ViewPagesourcecode1", Ready::AsLeft, {{Sees::Phrase, "page Source code."}, {Sees::Window, "pageSourceWindow"}}},
-        {"PageProperties1", Ready::AsLeft, {{Sees::Phrase, "Page Properties."}, {Sees::Window, "pagePropertiesDialog"}}},
+        {"ViewPagesourcecode1", Ready::AsLeft,
+            {{Sees::Phrase, "page Source code."}, {Sees::Window, "pageSourceWindow"}}},
+        {"PageProperties1", Ready::AsLeft,
+            {{Sees::Phrase, "Page Properties."}, {Sees::Window, "pagePropertiesDialog"}}},
         {"ClearPrivateData1", Ready::AsLeft, {{Sees::Box, "clearPrivateDataQuestion"}}},
         {"Downloads1", Ready::AsLeft, {{Sees::Window, "downloadsWindow"}}},
         {"Toolbar3", Ready::AsLeft, {{Sees::Hidden, "CoolBar1"}}},
@@ -114,7 +116,8 @@ const QList<MenuRow> &MenuTable()
         {"AlllinksonPage1", Ready::AsLeft,
             {{Sees::Phrase, "Wait one second please."}, {Sees::Shown, "Panellinks"}, {Sees::Listed, "/second"}}},
         {"SearchDialog1", Ready::AsLeft, {{Sees::FolderSearch, FindRoot}}},
-        {"ReadAloud1", Ready::AsLeft, {{Sees::Reading, "Paragraph 3 tells of rivers"}, {Sees::Shown, "StopReadingButton"}}},
+        {"ReadAloud1", Ready::AsLeft,
+            {{Sees::Reading, "Paragraph 3 tells of rivers"}, {Sees::Shown, "StopReadingButton"}}},
         {"PauseReading1", Ready::AsLeft, {{Sees::Renamed, "Resume Reading"}}},
         {"StopReading1", Ready::AsLeft, {{Sees::Hidden, "StopReadingButton"}, {Sees::Hidden, "PauseReadingButton"}}},
         {"ReadingSpeed1", Ready::AsLeft, {{Sees::Box, "Reading speed in words per minute"}}},
@@ -347,15 +350,16 @@ struct Browser {
         return page()->url() == article() || goTo(article());
     }
 
-    bool focusField(bool selectAll)
+    bool focusField(Ready ready)
     {
         if (!onArticle() || !FocusPage(*view()))
             return false;
         QGuiApplication::clipboard()->clear();
         return js(QStringLiteral("(() => { const f = document.getElementById('field'); f.value = %1; f.focus(); %2;"
                                  " return document.activeElement === f; })()")
-                      .arg(QStringLiteral("'field words'"),
-                          selectAll ? QStringLiteral("f.select()") : QStringLiteral("f.setSelectionRange(99, 99)")))
+                      .arg(QStringLiteral("'%1'").arg(FieldText),
+                          ready == Ready::FieldSelected ? QStringLiteral("f.select()")
+                                                        : QStringLiteral("f.setSelectionRange(99, 99)")))
             .toBool();
     }
 
@@ -363,13 +367,14 @@ struct Browser {
     {
         switch (ready) {
         case Ready::AsLeft:
-            // Closed boxes give the window back its activation, which hides
-            // its panels: that happens before the row, not during it.
+            // A box or window closed by the row before gives the window its
+            // activation back, which hides its panels: waited for here, so
+            // that it does not happen during the row.
             return !window->isVisible() || active();
         case Ready::OnArticle: return onArticle();
         case Ready::PageFocused: return onArticle() && FocusPage(*view());
-        case Ready::FieldSelected: return focusField(true);
-        case Ready::FieldFocused: return focusField(false);
+        case Ready::FieldSelected:
+        case Ready::FieldFocused: return focusField(ready);
         case Ready::IpPanelFocused: {
             if (!onArticle())
                 return false;
@@ -551,8 +556,8 @@ private:
     {
         static const char *const names[] = {"the box", "the window", "in view:", "out of view:", "the phrase",
             "the article read aloud:", "the menu text", "the address", "a fetch of", "a folder search in",
-            "the clipboard holding", "the field holding", "selected in the field:", "the focus in", "the zoom shown:",
-            "the link list holding", "the window closed"};
+            "the clipboard holding", "the field holding", "selected in the field:", "the focus in",
+            "the zoom shown:", "the link list holding", "the window closed"};
         return QStringLiteral("%1 \"%2\"").arg(QLatin1String(names[int(sight.sees)]), sight.what);
     }
 
@@ -580,7 +585,8 @@ private:
         if (!expects(Sees::Address) && b.window->isVisible() && b.page()->url() != m_url)
             faults << QStringLiteral("the page went to %1").arg(b.page()->url().toString());
         if (!expects(Sees::Phrase) && b.voice.phrases.size() > m_phrases)
-            faults << QStringLiteral("the voice said: %1").arg(b.voice.phrases.mid(m_phrases).join(QLatin1String(" | ")));
+            faults
+                << QStringLiteral("the voice said: %1").arg(b.voice.phrases.mid(m_phrases).join(QLatin1String(" | ")));
         if (!expects(Sees::FolderSearch) && b.launcher.searched.size() > m_searches)
             faults << QStringLiteral("a folder search started");
         if (b.launcher.opened.size() > m_opened || qsizetype(b.launcher.started.size()) > m_started)
@@ -777,7 +783,8 @@ void MenuWalkTest::shortcut()
     QFETCH(QString, missing);
     Browser &b = *m_browser;
     if (row < 0)
-        QFAIL(qPrintable(QStringLiteral("the key %1 has no row in the walk's table: say what a person sees").arg(missing)));
+        QFAIL(qPrintable(
+            QStringLiteral("the key %1 has no row in the walk's table: say what a person sees").arg(missing)));
     const KeyRow &expected = KeyTable()[row];
     QVERIFY2(b.ready(expected.ready), "the window could not be made ready for the key");
 
