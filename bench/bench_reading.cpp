@@ -13,6 +13,7 @@
 
 #include "app/Application.h"
 #include "app/StartUp.h"
+#include "engine/WebEngineAdapter.h"
 #include "reading/EspeakReadingVoice.h"
 #include "reading/ReadAloud.h"
 
@@ -89,7 +90,8 @@ int main(int argc, char **argv)
     page.close();
 
     QWebEngineProfile profile;
-    QWebEnginePage web(&profile);
+    WebEngineAdapter engine(&profile);
+    QWebEnginePage &web = *engine.page();
     bool loaded = false;
     QObject::connect(&web, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
     web.load(QUrl::fromLocalFile(page.fileName()));
@@ -100,7 +102,7 @@ int main(int argc, char **argv)
 
     EspeakReadingVoice voice;
     ReadAloud reading(voice);
-    reading.setPage(&web);
+    reading.setPage(&engine);
     QJsonArray textReady;
     QJsonArray firstSample;
     int sentences = 0;

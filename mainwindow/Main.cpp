@@ -58,7 +58,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QToolButton>
-#include <QWebEngineView>
 #include <QShortcut>
 #include <QTimer>
 
@@ -224,12 +223,10 @@ void TMainForm::connectCommands()
             });
         });
     }
-    if (QWebEnginePage *page = webPage()) {
-        connect(page, &QWebEnginePage::titleChanged, this, [this, page](const QString &title) {
-            if (m_services.store && !title.isEmpty())
-                m_services.store->history().setTitle(page->url(), title);
-        });
-    }
+    connect(m_engine.get(), &HtmlEngine::TitleChange, this, [this](const QString &title) {
+        if (m_services.store && !title.isEmpty())
+            m_services.store->history().setTitle(m_engine->url(), title);
+    });
     // Esc stops a reading only while there is one: otherwise it is the
     // address box's and the page's.
     ui->StopReading1->setShortcutContext(Qt::WindowShortcut);
@@ -244,10 +241,7 @@ void TMainForm::connectCommands()
                 m_statusPanel->setText(QStringLiteral("There is no text to read on this page."));
         });
     }
-    if (auto *view = qobject_cast<QWebEngineView *>(m_engine->view())) {
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this, &TMainForm::showPageMenu);
-    }
+    connect(m_engine.get(), &HtmlEngine::ContextMenuRequested, this, &TMainForm::showPageMenu);
     handle(ui->Stop2, &QAction::triggered, &TMainForm::Stop2Click);
     handle(ui->Refresh2, &QAction::triggered, &TMainForm::Refresh2Click);
     // The toolbar's Stop and Refresh carry out the Go menu's commands.
@@ -336,19 +330,19 @@ void TMainForm::connectEngine()
         },
         Qt::DirectConnection);
     connect(engine, &HtmlEngine::CertificateError, this,
-        [this](QWebEngineCertificateError error) { RunHandler([&] { WebBrowser1CertificateError(error); }); },
+        [this](UntrustedCertificate certificate) { RunHandler([&] { WebBrowser1CertificateError(certificate); }); },
         Qt::DirectConnection);
     connect(engine, &HtmlEngine::PermissionRequested, this,
-        [this](const QUrl &origin, QWebEnginePage::Feature feature) {
+        [this](const QUrl &origin, PagePermission permission) {
             RunHandler([&] {
-                m_questions->permission(origin, feature, [engine = QPointer(m_engine.get()), origin, feature](bool granted) {
+                m_questions->permission(origin, permission, [engine = QPointer(m_engine.get()), origin, permission](bool granted) {
                     if (engine)
-                        engine->answerPermission(origin, feature, granted);
+                        engine->answerPermission(origin, permission, granted);
                 });
             });
         });
     connect(engine, &HtmlEngine::FullScreenRequested, this,
-        [this](QWebEngineFullScreenRequest request) { RunHandler([&] { WebBrowser1FullScreenRequested(request); }); },
+        [this](FullScreenChange change) { RunHandler([&] { WebBrowser1FullScreenRequested(change); }); },
         Qt::DirectConnection);
     handle(engine, &HtmlEngine::PrintRequested,
         [](TMainForm *w) { w->m_tools->ExecWB(EngineCommand::Print, ExecOption::PromptUser); });
@@ -683,9 +677,9 @@ PromptMemory &TMainForm::promptMemory()
     return *m_ownPromptMemory;
 }
 
-void TMainForm::WebBrowser1CertificateError(QWebEngineCertificateError error)
+void TMainForm::WebBrowser1CertificateError(UntrustedCertificate certificate)
 {
-    m_questions->certificate(error, [window = QPointer(this)] {
+    m_questions->certificate(certificate, [window = QPointer(this)] {
         if (!window)
             return;
         // Going back: the navigation ends before it shows anything, so the
@@ -696,16 +690,16 @@ void TMainForm::WebBrowser1CertificateError(QWebEngineCertificateError error)
     });
 }
 
-void TMainForm::WebBrowser1FullScreenRequested(QWebEngineFullScreenRequest request)
+void TMainForm::WebBrowser1FullScreenRequested(FullScreenChange change)
 {
-    request.accept();
-    if (!request.toggleOn())
+    change.accept();
+    if (!change.entering())
         return leavePageFullScreen();
     // Every time, so that a page cannot fill the screen unannounced and draw
     // a window of its own over it.
     if (!m_fullScreenNotice)
         m_fullScreenNotice = new FullScreenNotice(this);
-    m_fullScreenNotice->show(request.origin().host(QUrl::FullyEncoded));
+    m_fullScreenNotice->show(change.origin().host(QUrl::FullyEncoded));
     if (m_beforeFullScreen)
         return;
     // Everything but the page goes, to come back exactly as it was.
@@ -807,33 +801,25 @@ void TMainForm::recordVisit(const QString &url)
     const QUrl address(url);
     m_services.store->history().recordVisit(address, m_engine->title());
     // A site's zoom is kept for its later visits.
-    if (webPage())
-        applyZoom(m_services.store->siteZoom().zoomFor(address.host()), false);
+    applyZoom(m_services.store->siteZoom().zoomFor(address.host()), false);
 }
 
 void TMainForm::zoomStep(int direction)
 {
-    QWebEnginePage *page = webPage();
-    if (!page)
-        return;
-    applyZoom(NextZoom(page->zoomFactor(), direction), true);
+    applyZoom(NextZoom(m_engine->zoomFactor(), direction), true);
 }
 
 void TMainForm::applyZoom(double factor, bool remember)
 {
-    QWebEnginePage *page = webPage();
-    if (!page)
-        return;
-    page->setZoomFactor(factor);
-    if (remember && m_services.store && !page->url().host().isEmpty())
-        m_services.store->siteZoom().setZoom(page->url().host(), factor);
+    m_engine->setZoomFactor(factor);
+    if (remember && m_services.store && !m_engine->url().host().isEmpty())
+        m_services.store->siteZoom().setZoom(m_engine->url().host(), factor);
     showZoomLevel();
 }
 
 void TMainForm::showZoomLevel()
 {
-    QWebEnginePage *page = webPage();
-    const int percent = page ? qRound(page->zoomFactor() * 100) : 100;
+    const int percent = qRound(m_engine->zoomFactor() * 100);
     m_zoomLevel->setText(QStringLiteral("Zoom: %1%").arg(percent));
     m_zoomLevel->setVisible(percent != 100);
 }
@@ -953,20 +939,12 @@ void TMainForm::Downloads1Click()
         m_services.downloads->showWindow();
 }
 
-QWebEnginePage *TMainForm::webPage() const
-{
-    // Reading works on the engine's own page; a stand-in engine has none.
-    auto *view = qobject_cast<QWebEngineView *>(m_engine->view());
-    return view ? view->page() : nullptr;
-}
-
 void TMainForm::ReadAloud1Click()
 {
-    QWebEnginePage *page = webPage();
-    if (!m_services.readAloud || !page)
+    if (!m_services.readAloud)
         return;
     m_services.readAloud->setRate(QSettings().value(QLatin1String(ReadingRateKey), ReadingVoice::NormalRate).toInt());
-    m_services.readAloud->setPage(page);
+    m_services.readAloud->setPage(m_engine.get());
     m_services.readAloud->start();
 }
 
@@ -999,8 +977,8 @@ void TMainForm::ReadingSpeed1Click()
 
 void TMainForm::ReaderView1Click()
 {
-    if (QWebEnginePage *page = webPage(); page && m_services.readerView && !ReaderView::isReaderPage(page->url()))
-        m_services.readerView->show(*page);
+    if (m_services.readerView && !ReaderView::isReaderPage(m_engine->url()))
+        m_services.readerView->show(*m_engine);
 }
 
 void TMainForm::showReadingState()
@@ -1011,22 +989,21 @@ void TMainForm::showReadingState()
     ui->StopReading1->setEnabled(reading);
     ui->PauseReading1->setText(state == ReadingState::Paused ? QStringLiteral("Resume Reading") : QStringLiteral("Pause Reading"));
     // The status bar's controls show in the window whose page is read.
-    const bool here = reading && isAncestorOf(m_engine->view()) && webPage() && m_services.readAloud->isReading(webPage());
+    const bool here = reading && isAncestorOf(m_engine->view()) && m_services.readAloud->isReading(m_engine.get());
     m_pauseReading->setVisible(here);
     m_stopReading->setVisible(here);
 }
 
 void TMainForm::showPageMenu(const QPoint &position)
 {
-    auto *view = qobject_cast<QWebEngineView *>(m_engine->view());
-    QMenu *menu = view->createStandardContextMenu();
+    QMenu *menu = m_engine->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     menu->addAction(ui->ReadAloud1);
     if (ui->StopReading1->isEnabled())
         menu->addAction(ui->StopReading1);
     menu->addAction(ui->ReaderView1);
-    menu->popup(view->mapToGlobal(position));
+    menu->popup(position);
 }
 
 bool TMainForm::isLastWindow() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineCommand.h"
+#include "engine/EngineRequests.h"
 #include "mainwindow/MainServices.h"
 #include "mainwindow/NavigationCore.h"
 #include "mainwindow/ProgressGauge.h"
@@ -10,9 +11,6 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <QPointer>
-#include <QWebEngineCertificateError>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEnginePage>
 
 #include <optional>
 
@@ -110,8 +108,8 @@ private:
     void WebBrowser1NavigationDropped();
     void WebBrowser1PageDialog(PageDialogRequest &request);
     // The web's questions to the person
-    void WebBrowser1CertificateError(QWebEngineCertificateError error);
-    void WebBrowser1FullScreenRequested(QWebEngineFullScreenRequest request);
+    void WebBrowser1CertificateError(UntrustedCertificate certificate);
+    void WebBrowser1FullScreenRequested(FullScreenChange change);
     void WebBrowser1ExternalLink(const QString &url);
     void WebBrowser1LinkHovered(const QString &url);
     void leavePageFullScreen();
@@ -128,7 +126,6 @@ private:
     void Exit1Click();
     void Downloads1Click();
     // Reading aloud and the reader view
-    QWebEnginePage *webPage() const;
     void ReadAloud1Click();
     void PauseReading1Click();
     void StopReading1Click();
