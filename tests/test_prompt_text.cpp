@@ -1,5 +1,7 @@
 #include "prompts/PromptText.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using Error = CertificateProblem;
