@@ -60,6 +60,11 @@ void ReadAloud::setPage(HtmlEngine *page)
                          });
 }
 
+bool ReadAloud::isReading(const HtmlEngine *engine) const
+{
+    return state() != ReadingState::Idle && m_page == engine;
+}
+
 void ReadAloud::leavePage()
 {
     ++m_request;

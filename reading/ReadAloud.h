@@ -37,7 +37,7 @@ public:
 
     ReadingState state() const { return m_controller.state(); }
     // Whether a reading of engine's page is under way (reading or paused).
-    bool isReading(const HtmlEngine *engine) const { return state() != ReadingState::Idle && m_page == engine; }
+    bool isReading(const HtmlEngine *engine) const;
     // The reading's sentences (empty when idle).
     const QStringList &sentences() const { return m_sentences; }
 
