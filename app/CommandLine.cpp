@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "common/ProgramName.h"
+#include "engine/OwnPages.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -79,8 +80,11 @@ CommandLineOutcome CommandLine::Parse(const QStringList &arguments, const QStrin
     StartRequest request;
     request.privateBrowsing = parser.isSet(privateOption);
     const QDir folder(currentFolder);
-    for (const QString &argument : parser.positionalArguments())
-        request.addresses.append(OpenableText(argument, folder));
+    for (const QString &argument : parser.positionalArguments()) {
+        // Only the browser opens its own pages.
+        if (const QString text = OpenableText(argument, folder); !OwnPages::isOwnPageAddress(text))
+            request.addresses.append(text);
+    }
     outcome.start = std::move(request);
     return outcome;
 }

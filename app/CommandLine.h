@@ -28,7 +28,8 @@ struct CommandLineOutcome {
 // Needs no application object, so that help, version and a bad option are
 // answered before the engine starts or a display is opened. A relative path
 // that names an existing file or folder is made absolute against the current
-// folder; any other text is kept as typed, for the address box's rules to judge.
+// folder; any other text is kept as typed, for the address box's rules to judge,
+// except an address of the browser's own pages (OwnPages), which is left out.
 class CommandLine final {
 public:
     static constexpr int BadUsageStatus = 2;

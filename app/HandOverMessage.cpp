@@ -1,5 +1,7 @@
 #include "app/HandOverMessage.h"
 
+#include "engine/OwnPages.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -31,7 +33,8 @@ std::optional<QStringList> decode(const QByteArray &line)
     for (const QJsonValue &address : message.array()) {
         if (addresses.size() == MaxAddresses)
             break;
-        if (address.isString())
+        // Only the browser opens its own pages, never a message from outside.
+        if (address.isString() && !OwnPages::isOwnPageAddress(address.toString()))
             addresses << address.toString();
     }
     return addresses;

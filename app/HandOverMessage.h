@@ -26,8 +26,8 @@ QByteArray encode(const QStringList &addresses);
 QString leftOutNotice(qsizetype addressCount);
 
 // The addresses a received line holds (with or without its newline), at most
-// MaxAddresses; entries that are not strings are left out. Nothing when the
-// line is no JSON array.
+// MaxAddresses; entries that are not strings, and addresses of the browser's
+// own pages (OwnPages), are left out. Nothing when the line is no JSON array.
 std::optional<QStringList> decode(const QByteArray &line);
 
 } // namespace HandOverMessage

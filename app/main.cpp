@@ -12,6 +12,7 @@
 #include "desktop/LinuxDesktopLauncher.h"
 #include "downloads/DownloadManager.h"
 #include "engine/EngineProfile.h"
+#include "engine/OwnPages.h"
 #include "prompts/DialogPrompts.h"
 #include "prompts/PromptMemory.h"
 #include "reading/EspeakReadingVoice.h"
@@ -65,8 +66,9 @@ int main(int argc, char **argv)
     const StartRequest &request = *commandLine.start;
 
     PrepareEngineEnvironment();
-    // The reader view's scheme must be known to the engine before it starts.
-    ReaderView::RegisterScheme();
+    // The scheme of the browser's own pages (the reader view's) must be known
+    // to the engine before it starts.
+    OwnPages::RegisterScheme();
     // The command line is ours alone: Qt is given the program name only.
     int qtArgc = 1;
     char *qtArgs[] = {argv[0], nullptr};

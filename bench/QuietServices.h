@@ -7,6 +7,7 @@
 #include "sysinfo/ConnectionQuery.h"
 #include "sysinfo/SystemInfo.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -71,7 +72,12 @@ public:
     void setZoom(const QString &, Done) override { }
     void collectLinks(LinksCallback) override { }
     void print(QPrinter *, std::function<void(bool)>) override { }
-    void answerPermission(const QUrl &, QWebEnginePage::Feature, bool) override { }
+    double zoomFactor() const override { return 1.0; }
+    void setZoomFactor(double) override { }
+    void runIsolatedScript(const QString &, std::function<void(const QVariant &)>) override { }
+    QUrl showOwnPage(const QString &) override { return {}; }
+    QMenu *createStandardContextMenu() override { return new QMenu; }
+    void answerPermission(const QUrl &, PagePermission, bool) override { }
     void exitFullScreen() override { }
 
 private:

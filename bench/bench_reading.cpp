@@ -13,6 +13,7 @@
 
 #include "app/Application.h"
 #include "app/StartUp.h"
+#include "engine/WebEngineAdapter.h"
 #include "reading/EspeakReadingVoice.h"
 #include "reading/ReadAloud.h"
 
@@ -74,7 +75,8 @@ int main(int argc, char **argv)
     page.close();
 
     QWebEngineProfile profile;
-    QWebEnginePage web(&profile);
+    WebEngineAdapter engine(&profile);
+    QWebEnginePage &web = *engine.page();
     if (!loadSync(&web, QUrl::fromLocalFile(page.fileName()), 30000)) {
         std::fprintf(stderr, "bench_reading: the page did not load\n");
         return 1;
@@ -82,7 +84,7 @@ int main(int argc, char **argv)
 
     EspeakReadingVoice voice;
     ReadAloud reading(voice);
-    reading.setPage(&web);
+    reading.setPage(&engine);
     QJsonArray textReady;
     QJsonArray firstSample;
     int sentences = 0;

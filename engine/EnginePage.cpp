@@ -2,6 +2,7 @@
 
 #include "engine/CrashPage.h"
 #include "engine/HtmlEngine.h"
+#include "engine/OwnPages.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -24,8 +25,19 @@ bool isShownByEngine(const QUrl &url)
 {
     static const QStringList shown = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
         QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob"), QStringLiteral("view-source"),
-        QStringLiteral("qrc"), QStringLiteral("chrome"), QStringLiteral("javascript"), QStringLiteral("filesystem")};
+        QStringLiteral("qrc"), QStringLiteral("chrome"), QStringLiteral("javascript"), QStringLiteral("filesystem"),
+        QString::fromLatin1(OwnPages::Scheme)};
     return shown.contains(url.scheme().toLower());
+}
+
+// The browser's own pages open only as loads of the browser's own (the
+// reader view, the address the person gave) and through the engine's history
+// of them: never as a web page's link, script, frame or redirect.
+bool mayOpenOwnPage(QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    return isMainFrame
+        && (type == QWebEnginePage::NavigationTypeTyped || type == QWebEnginePage::NavigationTypeBackForward
+            || type == QWebEnginePage::NavigationTypeReload);
 }
 
 bool isSameDocumentAddress(const QUrl &a, const QUrl &b)
@@ -87,6 +99,9 @@ bool EnginePage::isTopLevelNavigation(const QUrl &url) const
 
 bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // Refused without a word: there is nothing the person could be asked.
+    if (OwnPages::isOwnPage(url) && !mayOpenOwnPage(type, isMainFrame))
+        return false;
     if (isMainFrame)
         m_topLevelTarget = url;
     if (!isMainFrame || type == NavigationTypeRedirect)

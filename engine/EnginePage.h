@@ -14,7 +14,8 @@ class QWebEngineLoadingInfo;
 
 // The page's policy: the single place where a navigation of the top-level
 // page is reported. Frames inside the page and redirects of a navigation
-// already under way are not reported, and no navigation is ever refused.
+// already under way are not reported. Only a web page's way into the
+// browser's own pages (OwnPages) is refused, unreported.
 // Each reported navigation ends either in committed(), once the page on
 // screen is the new document, or in dropped(), when nothing was shown.
 //

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "engine/EngineCommand.h"
+#include "engine/EngineRequests.h"
 #include "engine/PageDialogRequest.h"
 #include "engine/PageProperties.h"
 
 #include <QObject>
-#include <QWebEngineCertificateError>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEnginePage>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -24,6 +24,7 @@ struct LinkPart {
 };
 
 class QAuthenticator;
+class QMenu;
 class QPrinter;
 class QWidget;
 
@@ -83,9 +84,23 @@ public:
     // engine could not finish. The printer must stay untouched, and no other
     // print be asked for, until done (the page tools keep to that).
     virtual void print(QPrinter *printer, std::function<void(bool ok)> done) = 0;
+    // The page's zoom factor, 1.0 being 100 %.
+    virtual double zoomFactor() const = 0;
+    virtual void setZoomFactor(double factor) = 0;
+    // Runs script in a script world of its own, which the page's own scripts
+    // cannot reach, and gives done its result (an invalid QVariant when the
+    // script failed).
+    virtual void runIsolatedScript(const QString &script, std::function<void(const QVariant &result)> done) = 0;
+    // Shows html as a page of the browser's own (OwnPages), in place of the
+    // page on screen and as a navigation like any other, so that Back returns
+    // to it; says the address it shows it under.
+    virtual QUrl showOwnPage(const QString &html) = 0;
+    // The engine's own menu for the spot of the page the last
+    // ContextMenuRequested was about. The caller owns it and may add to it.
+    virtual QMenu *createStandardContextMenu() = 0;
 
     // The answer to PermissionRequested; the page waits for it.
-    virtual void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) = 0;
+    virtual void answerPermission(const QUrl &origin, PagePermission permission, bool granted) = 0;
     // Leaves full screen, as the page's own exit would.
     virtual void exitFullScreen() = 0;
     // Asks the page whether its window may close: its beforeunload handler
@@ -124,9 +139,11 @@ signals:
     // A certificate the engine does not trust. A listener that wants to ask
     // first calls defer() before returning, then answers; unanswered, the
     // engine refuses it.
-    void CertificateError(QWebEngineCertificateError error);
-    void PermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
-    void FullScreenRequested(QWebEngineFullScreenRequest request);
+    void CertificateError(UntrustedCertificate certificate);
+    // The page waits for answerPermission().
+    void PermissionRequested(const QUrl &origin, PagePermission permission);
+    // Answered before returning or later; unanswered, the page stays as it is.
+    void FullScreenRequested(FullScreenChange change);
     // The page's script asked to print it.
     void PrintRequested();
     // The pointer is over a link to url; empty when it left the link.
@@ -137,4 +154,9 @@ signals:
     void DownloadBegin();
     void DownloadComplete();
     void ProgressChange(int progress, int progressMax);
+    // The page's title changed; it belongs to the page's url().
+    void TitleChange(const QString &title);
+    // The person asked for the page's menu at globalPosition (a right click,
+    // the menu key).
+    void ContextMenuRequested(const QPoint &globalPosition);
 };

@@ -3,18 +3,23 @@
 #include "common/VantreelError.h"
 #include "engine/AddressToUrl.h"
 #include "engine/EnginePage.h"
+#include "engine/OwnPageHandler.h"
 #include "engine/PageProperties.h"
 #include "engine/ViewToolTips.h"
 
 #include <QAuthenticator>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QPrinter>
+#include <QSslCertificate>
 #include <QStringBuilder>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <memory>
 
 namespace {
 
@@ -109,6 +114,62 @@ QStringList linkTargetsFromLines(QStringView text)
     return targets;
 }
 
+CertificateProblem certificateProblem(QWebEngineCertificateError::Type type)
+{
+    using Error = QWebEngineCertificateError;
+    switch (type) {
+    case Error::SslPinnedKeyNotInCertificateChain: return CertificateProblem::PinnedKeyNotInChain;
+    case Error::CertificateCommonNameInvalid: return CertificateProblem::NameMismatch;
+    case Error::CertificateDateInvalid: return CertificateProblem::DateInvalid;
+    case Error::CertificateAuthorityInvalid: return CertificateProblem::AuthorityInvalid;
+    case Error::CertificateContainsErrors: return CertificateProblem::ContainsErrors;
+    case Error::CertificateNoRevocationMechanism: return CertificateProblem::NoRevocationMechanism;
+    case Error::CertificateUnableToCheckRevocation: return CertificateProblem::UnableToCheckRevocation;
+    case Error::CertificateRevoked: return CertificateProblem::Revoked;
+    case Error::CertificateInvalid: return CertificateProblem::Invalid;
+    case Error::CertificateWeakSignatureAlgorithm: return CertificateProblem::WeakSignatureAlgorithm;
+    case Error::CertificateNonUniqueName: return CertificateProblem::NonUniqueName;
+    case Error::CertificateWeakKey: return CertificateProblem::WeakKey;
+    case Error::CertificateNameConstraintViolation: return CertificateProblem::NameConstraintViolation;
+    case Error::CertificateValidityTooLong: return CertificateProblem::ValidityTooLong;
+    case Error::CertificateTransparencyRequired: return CertificateProblem::TransparencyRequired;
+    case Error::CertificateSymantecLegacy: return CertificateProblem::LegacyAuthority;
+    case Error::CertificateKnownInterceptionBlocked: return CertificateProblem::KnownInterception;
+    case Error::SslObsoleteVersion: return CertificateProblem::ObsoleteProtocol;
+    default: return CertificateProblem::Other;
+    }
+}
+
+std::optional<PagePermission> pagePermission(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Notifications: return PagePermission::Notifications;
+    case QWebEnginePage::Geolocation: return PagePermission::Location;
+    case QWebEnginePage::MediaAudioCapture: return PagePermission::Microphone;
+    case QWebEnginePage::MediaVideoCapture: return PagePermission::Camera;
+    case QWebEnginePage::MediaAudioVideoCapture: return PagePermission::CameraAndMicrophone;
+    case QWebEnginePage::MouseLock: return PagePermission::MouseLock;
+    case QWebEnginePage::DesktopVideoCapture: return PagePermission::ScreenShare;
+    case QWebEnginePage::DesktopAudioVideoCapture: return PagePermission::ScreenShareWithSound;
+    default: return std::nullopt;
+    }
+}
+
+QWebEnginePage::Feature engineFeature(PagePermission permission)
+{
+    switch (permission) {
+    case PagePermission::Notifications: return QWebEnginePage::Notifications;
+    case PagePermission::Location: return QWebEnginePage::Geolocation;
+    case PagePermission::Microphone: return QWebEnginePage::MediaAudioCapture;
+    case PagePermission::Camera: return QWebEnginePage::MediaVideoCapture;
+    case PagePermission::CameraAndMicrophone: return QWebEnginePage::MediaAudioVideoCapture;
+    case PagePermission::MouseLock: return QWebEnginePage::MouseLock;
+    case PagePermission::ScreenShare: return QWebEnginePage::DesktopVideoCapture;
+    case PagePermission::ScreenShareWithSound: return QWebEnginePage::DesktopAudioVideoCapture;
+    }
+    Q_UNREACHABLE();
+}
+
 std::optional<QWebEnginePage::WebAction> editAction(EngineCommand command)
 {
     switch (command) {
@@ -143,6 +204,8 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] { report([this] { emit DownloadComplete(); }); });
     connect(m_page, &QWebEnginePage::loadProgress, this,
         [this](int progress) { report([this, progress] { emit ProgressChange(progress, 100); }); });
+    connect(m_page, &QWebEnginePage::titleChanged, this,
+        [this](const QString &title) { report([this, title] { emit TitleChange(title); }); });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &HtmlEngine::WindowClosing);
     // The page's questions to the person, passed on to the window.
     connect(
@@ -155,25 +218,21 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
             emit AuthenticationRequired(url, authenticator, proxyHost);
         },
         Qt::DirectConnection);
-    // Only the page's own address asks about its certificate: a frame or a
-    // resource from a site with a bad one just fails, so that no page can
-    // raise the question in another site's name or raise it over and over.
-    connect(
-        m_page, &QWebEnginePage::certificateError, this,
-        [this](QWebEngineCertificateError error) {
-            if (!m_page->isTopLevelNavigation(error.url()))
-                return error.rejectCertificate();
-            emit CertificateError(error);
-        },
+    connect(m_page, &QWebEnginePage::certificateError, this, &WebEngineAdapter::passOnCertificateError,
         Qt::DirectConnection);
-    connect(m_page, &QWebEnginePage::featurePermissionRequested, this, &HtmlEngine::PermissionRequested,
+    connect(m_page, &QWebEnginePage::featurePermissionRequested, this, &WebEngineAdapter::passOnPermissionRequest,
         Qt::QueuedConnection);
-    connect(m_page, &QWebEnginePage::fullScreenRequested, this, &HtmlEngine::FullScreenRequested, Qt::DirectConnection);
+    connect(m_page, &QWebEnginePage::fullScreenRequested, this, &WebEngineAdapter::passOnFullScreenRequest,
+        Qt::DirectConnection);
     connect(m_page, &QWebEnginePage::printRequested, this, &HtmlEngine::PrintRequested, Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString &url) { emit LinkHovered(url); });
     connect(m_page, &EnginePage::externalLinkRequested, this,
         [this](const QUrl &url) { emit ExternalLinkRequested(url.toString()); });
     connect(m_page, &EnginePage::dialogRequested, this, &HtmlEngine::pageDialogRequested, Qt::DirectConnection);
+    // The window adds its own entries to the engine's menu.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &position) { emit ContextMenuRequested(m_view->mapToGlobal(position)); });
     connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
         if (auto done = std::exchange(m_printDone, nullptr))
             done(ok);
@@ -375,10 +434,86 @@ void WebEngineAdapter::pageProperties(std::function<void(std::optional<PagePrope
             [done = std::move(done)](const QVariant &result) { done(PageProperties::fromScriptResult(result)); }));
 }
 
-void WebEngineAdapter::answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted)
+void WebEngineAdapter::passOnCertificateError(QWebEngineCertificateError error)
 {
-    m_page->setFeaturePermission(
-        origin, feature, granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+    // Only the page's own address asks about its certificate: a frame or a
+    // resource from a site with a bad one just fails, so that no page can
+    // raise the question in another site's name or raise it over and over.
+    if (!m_page->isTopLevelNavigation(error.url()))
+        return error.rejectCertificate();
+    const QList<QSslCertificate> chain = error.certificateChain();
+    const auto deferred = std::make_shared<bool>(false);
+    UntrustedCertificate certificate(
+        error.url(), certificateProblem(error.type()), chain.isEmpty() ? QByteArray() : chain.first().toDer(),
+        error.isOverridable(),
+        [error](bool accepted) mutable {
+            if (accepted)
+                error.acceptCertificate();
+            else
+                error.rejectCertificate();
+        },
+        [error, deferred]() mutable {
+            *deferred = true;
+            error.defer();
+        });
+    emit CertificateError(certificate);
+    // Not deferred: the engine takes whatever answer it has now.
+    if (!*deferred)
+        certificate.reject();
+}
+
+void WebEngineAdapter::passOnPermissionRequest(const QUrl &origin, QWebEnginePage::Feature feature)
+{
+    // A feature this browser cannot name to the person is not given.
+    if (const auto permission = pagePermission(feature))
+        emit PermissionRequested(origin, *permission);
+    else
+        m_page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+}
+
+void WebEngineAdapter::passOnFullScreenRequest(QWebEngineFullScreenRequest request)
+{
+    emit FullScreenRequested(FullScreenChange(request.origin(), request.toggleOn(), [request](bool accepted) mutable {
+        if (accepted)
+            request.accept();
+        else
+            request.reject();
+    }));
+}
+
+void WebEngineAdapter::answerPermission(const QUrl &origin, PagePermission permission, bool granted)
+{
+    m_page->setFeaturePermission(origin, engineFeature(permission),
+        granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+}
+
+double WebEngineAdapter::zoomFactor() const
+{
+    return m_page->zoomFactor();
+}
+
+void WebEngineAdapter::setZoomFactor(double factor)
+{
+    m_page->setZoomFactor(factor);
+}
+
+void WebEngineAdapter::runIsolatedScript(const QString &script, std::function<void(const QVariant &result)> done)
+{
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+        whilePageOpen([done = std::move(done)](const QVariant &result) { done(result); }));
+}
+
+QUrl WebEngineAdapter::showOwnPage(const QString &html)
+{
+    const QUrl url = OwnPageHandler::For(*m_page->profile()).add(html);
+    releaseAhead();
+    m_page->navigate(url);
+    return url;
+}
+
+QMenu *WebEngineAdapter::createStandardContextMenu()
+{
+    return m_view->createStandardContextMenu();
 }
 
 void WebEngineAdapter::exitFullScreen()

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <QWebEngineCertificateError>
+#include <QWebEngineFullScreenRequest>
 
 #include <functional>
 #include <optional>
@@ -39,7 +41,12 @@ public:
     void setZoom(const QString &zoomText, Done done) override;
     void collectLinks(std::function<void(LinkPart part)> receive) override;
     void print(QPrinter *printer, std::function<void(bool ok)> done) override;
-    void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) override;
+    double zoomFactor() const override;
+    void setZoomFactor(double factor) override;
+    void runIsolatedScript(const QString &script, std::function<void(const QVariant &result)> done) override;
+    QUrl showOwnPage(const QString &html) override;
+    QMenu *createStandardContextMenu() override;
+    void answerPermission(const QUrl &origin, PagePermission permission, bool granted) override;
     void exitFullScreen() override;
     bool requestClose() override;
 
@@ -66,6 +73,9 @@ private:
     void releaseAhead();
     // Asks the page for the links of listing from the from-th of its snapshot.
     void askLinks(quint64 listing, qsizetype from, std::function<void(LinkPart part)> receive);
+    void passOnCertificateError(QWebEngineCertificateError error);
+    void passOnPermissionRequest(const QUrl &origin, QWebEnginePage::Feature feature);
+    void passOnFullScreenRequest(QWebEngineFullScreenRequest request);
 
     QPointer<QWebEngineView> m_view;
     QPointer<EnginePage> m_page;

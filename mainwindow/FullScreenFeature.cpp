@@ -12,21 +12,21 @@ FullScreenFeature::FullScreenFeature(WindowHost &host, Ui::TMainForm &form)
     , ui(form)
 {
     connect(&host.engine(), &HtmlEngine::FullScreenRequested, this,
-        [this](QWebEngineFullScreenRequest request) { RunHandler([&] { WebBrowser1FullScreenRequested(request); }); },
+        [this](FullScreenChange change) { RunHandler([&] { WebBrowser1FullScreenRequested(change); }); },
         Qt::DirectConnection);
 }
 
-void FullScreenFeature::WebBrowser1FullScreenRequested(QWebEngineFullScreenRequest request)
+void FullScreenFeature::WebBrowser1FullScreenRequested(FullScreenChange change)
 {
-    request.accept();
-    if (!request.toggleOn())
+    change.accept();
+    if (!change.entering())
         return leave();
     QWidget *window = m_host.window();
     // Every time, so that a page cannot fill the screen unannounced and draw
     // a window of its own over it.
     if (!m_notice)
         m_notice = new FullScreenNotice(window);
-    m_notice->show(request.origin().host(QUrl::FullyEncoded));
+    m_notice->show(change.origin().host(QUrl::FullyEncoded));
     if (m_before)
         return;
     // Everything but the page goes, to come back exactly as it was.

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QWebEngineFullScreenRequest>
+#include "engine/EngineRequests.h"
 
 #include <optional>
 
@@ -26,7 +26,7 @@ public:
     bool isFullScreen() const { return m_before.has_value(); }
 
 private:
-    void WebBrowser1FullScreenRequested(QWebEngineFullScreenRequest request);
+    void WebBrowser1FullScreenRequested(FullScreenChange change);
     void leave();
 
     Ui::TMainForm &ui;

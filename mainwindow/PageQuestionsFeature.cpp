@@ -30,15 +30,16 @@ PageQuestionsFeature::PageQuestionsFeature(
         },
         Qt::DirectConnection);
     connect(engine, &HtmlEngine::CertificateError, this,
-        [this](QWebEngineCertificateError error) { RunHandler([&] { WebBrowser1CertificateError(error); }); },
+        [this](UntrustedCertificate certificate) { RunHandler([&] { WebBrowser1CertificateError(certificate); }); },
         Qt::DirectConnection);
     connect(engine, &HtmlEngine::PermissionRequested, this,
-        [this, engine](const QUrl &origin, QWebEnginePage::Feature feature) {
+        [this, engine](const QUrl &origin, PagePermission permission) {
             RunHandler([&] {
-                m_questions->permission(origin, feature, [engine = QPointer(engine), origin, feature](bool granted) {
-                    if (engine)
-                        engine->answerPermission(origin, feature, granted);
-                });
+                m_questions->permission(
+                    origin, permission, [engine = QPointer(engine), origin, permission](bool granted) {
+                        if (engine)
+                            engine->answerPermission(origin, permission, granted);
+                    });
             });
         });
     connect(engine, &HtmlEngine::ExternalLinkRequested, this,
@@ -63,9 +64,9 @@ PromptMemory &PageQuestionsFeature::promptMemory(const MainServices &services)
     return *m_ownPromptMemory;
 }
 
-void PageQuestionsFeature::WebBrowser1CertificateError(QWebEngineCertificateError error)
+void PageQuestionsFeature::WebBrowser1CertificateError(UntrustedCertificate certificate)
 {
-    m_questions->certificate(error, [this, alive = QPointer(this)] {
+    m_questions->certificate(certificate, [this, alive = QPointer(this)] {
         if (!alive)
             return;
         // Going back: the navigation ends before it shows anything, so the

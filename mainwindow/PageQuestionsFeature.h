@@ -3,7 +3,7 @@
 #include "mainwindow/MainServices.h"
 #include "mainwindow/WindowFeature.h"
 
-#include <QWebEngineCertificateError>
+#include "engine/EngineRequests.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ public:
 private:
     WebPrompts &prompts(const MainServices &services);
     PromptMemory &promptMemory(const MainServices &services);
-    void WebBrowser1CertificateError(QWebEngineCertificateError error);
+    void WebBrowser1CertificateError(UntrustedCertificate certificate);
     void WebBrowser1ExternalLink(const QString &url);
 
     NavigationFeature &m_navigation;

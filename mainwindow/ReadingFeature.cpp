@@ -4,7 +4,6 @@
 
 #include "common/ProgramName.h"
 #include "engine/HtmlEngine.h"
-#include "mainwindow/EngineShim.h"
 #include "reading/ReadAloud.h"
 #include "reading/ReaderView.h"
 #include "reading/ReadingVoice.h"
@@ -75,10 +74,7 @@ ReadingFeature::ReadingFeature(WindowHost &host, Ui::TMainForm &form, ReadAloud 
                 m_host.showStatus(QStringLiteral("There is no article on this page to show in Reader View."));
         });
     }
-    if (auto *view = qobject_cast<QWebEngineView *>(host.engine().view())) {
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this, &ReadingFeature::showPageMenu);
-    }
+    connect(&host.engine(), &HtmlEngine::ContextMenuRequested, this, &ReadingFeature::showPageMenu);
 }
 
 int ReadingFeature::rate() const
@@ -88,11 +84,10 @@ int ReadingFeature::rate() const
 
 void ReadingFeature::ReadAloud1Click()
 {
-    QWebEnginePage *page = ShimPage(m_host.engine());
-    if (!m_readAloud || !page)
+    if (!m_readAloud)
         return;
     m_readAloud->setRate(rate());
-    m_readAloud->setPage(page);
+    m_readAloud->setPage(&m_host.engine());
     m_readAloud->start();
 }
 
@@ -111,11 +106,10 @@ void ReadingFeature::ReadingSpeed1Click()
 
 void ReadingFeature::ReaderView1Click()
 {
-    QWebEnginePage *page = ShimPage(m_host.engine());
-    if (!page || !m_readerView || ReaderView::isReaderPage(page->url()))
+    if (!m_readerView || ReaderView::isReaderPage(m_host.engine().url()))
         return;
     m_readerAsked = true;
-    m_readerView->show(*page);
+    m_readerView->show(m_host.engine());
 }
 
 void ReadingFeature::showReadingState()
@@ -127,21 +121,19 @@ void ReadingFeature::showReadingState()
     ui.PauseReading1->setText(
         state == ReadingState::Paused ? QStringLiteral("Resume Reading") : QStringLiteral("Pause Reading"));
     // The status bar's controls show in the window whose page is read.
-    QWebEnginePage *page = ShimPage(m_host.engine());
-    const bool here = reading && page && m_readAloud->isReading(page);
+    const bool here = reading && m_readAloud->isReading(&m_host.engine());
     m_pauseReading->setVisible(here);
     m_stopReading->setVisible(here);
 }
 
-void ReadingFeature::showPageMenu(const QPoint &position)
+void ReadingFeature::showPageMenu(const QPoint &globalPosition)
 {
-    auto *view = qobject_cast<QWebEngineView *>(m_host.engine().view());
-    QMenu *menu = view->createStandardContextMenu();
+    QMenu *menu = m_host.engine().createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     menu->addAction(ui.ReadAloud1);
     if (ui.StopReading1->isEnabled())
         menu->addAction(ui.StopReading1);
     menu->addAction(ui.ReaderView1);
-    menu->popup(view->mapToGlobal(position));
+    menu->popup(globalPosition);
 }

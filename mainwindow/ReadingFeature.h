@@ -25,7 +25,7 @@ private:
     void ReadingSpeed1Click();
     void ReaderView1Click();
     void showReadingState();
-    void showPageMenu(const QPoint &position);
+    void showPageMenu(const QPoint &globalPosition);
     int rate() const;
 
     Ui::TMainForm &ui;

@@ -4,7 +4,6 @@
 
 #include "common/ProgramName.h"
 #include "engine/HtmlEngine.h"
-#include "mainwindow/EngineShim.h"
 #include "storewindows/AddFavoriteDialog.h"
 #include "store/BrowserStore.h"
 #include "storewindows/FavoritesMenu.h"
@@ -36,12 +35,10 @@ RememberFeature::RememberFeature(WindowHost &host, Ui::TMainForm &ui, BrowserSto
     HtmlEngine *engine = &host.engine();
     connect(engine, &HtmlEngine::NavigateComplete2, this,
         [this, engine](const QString &url) { m_store->history().recordVisit(QUrl(url), engine->title()); });
-    if (QWebEnginePage *page = ShimPage(*engine)) {
-        connect(page, &QWebEnginePage::titleChanged, this, [this, engine](const QString &title) {
-            if (!title.isEmpty())
-                m_store->history().setTitle(engine->url(), title);
-        });
-    }
+    connect(engine, &HtmlEngine::TitleChange, this, [this, engine](const QString &title) {
+        if (!title.isEmpty())
+            m_store->history().setTitle(engine->url(), title);
+    });
 }
 
 void RememberFeature::History1Click()

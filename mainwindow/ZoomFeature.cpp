@@ -3,7 +3,6 @@
 #include "ui_Main.h"
 
 #include "engine/HtmlEngine.h"
-#include "mainwindow/EngineShim.h"
 #include "mainwindow/PageZoom.h"
 #include "mainwindow/WheelZoom.h"
 #include "speech/SpeechVoice.h"
@@ -51,13 +50,13 @@ ZoomFeature::ZoomFeature(WindowHost &host, Ui::TMainForm &form, SpeechVoice &voi
 
 void ZoomFeature::zoomStep(int direction)
 {
-    applyZoom(NextZoom(ShimZoomFactor(m_host.engine()), direction), true);
+    applyZoom(NextZoom(m_host.engine().zoomFactor(), direction), true);
 }
 
 void ZoomFeature::applyZoom(double factor, bool remember)
 {
     HtmlEngine &engine = m_host.engine();
-    ShimSetZoomFactor(engine, factor);
+    engine.setZoomFactor(factor);
     if (remember && m_store && !engine.url().host().isEmpty())
         m_store->siteZoom().setZoom(engine.url().host(), factor);
     showZoomLevel();
@@ -65,7 +64,7 @@ void ZoomFeature::applyZoom(double factor, bool remember)
 
 void ZoomFeature::showZoomLevel()
 {
-    const int percent = qRound(ShimZoomFactor(m_host.engine()) * 100);
+    const int percent = qRound(m_host.engine().zoomFactor() * 100);
     m_zoomLevel->setText(QStringLiteral("Zoom: %1%").arg(percent));
     m_zoomLevel->setVisible(percent != 100);
 }

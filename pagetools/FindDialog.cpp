@@ -91,10 +91,5 @@ void FindDialog::requestNext()
     const QString text = m_text->text();
     if (text.isEmpty())
         return;
-    QWebEnginePage::FindFlags flags;
-    if (m_matchCase->isChecked())
-        flags |= QWebEnginePage::FindCaseSensitively;
-    if (m_up->isChecked())
-        flags |= QWebEnginePage::FindBackward;
-    emit findNext(text, flags);
+    emit findNext(text, m_matchCase->isChecked(), m_up->isChecked());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QWebEnginePage>
 
 class QCheckBox;
 class QLabel;
@@ -23,7 +22,8 @@ public:
     void showResult(const QString &text, bool found);
 
 signals:
-    void findNext(const QString &text, QWebEnginePage::FindFlags flags);
+    // backward: Up, towards the page's start.
+    void findNext(const QString &text, bool matchCase, bool backward);
 
 private:
     void requestNext();

@@ -125,15 +125,14 @@ void PageTools::showFindDialog()
         // Kept, hidden, between uses so that it remembers what was looked for.
         m_findDialog = new FindDialog(m_window);
         connect(m_findDialog, &FindDialog::findNext, this,
-            [this](const QString &text, QWebEnginePage::FindFlags flags) {
+            [this](const QString &text, bool matchCase, bool backward) {
                 // The engine answers a search it dropped for a newer one as
                 // "no matches"; only the latest answer speaks for the page.
                 const int request = ++m_findRequests;
-                m_engine.findText(text, flags.testFlag(QWebEnginePage::FindCaseSensitively),
-                    flags.testFlag(QWebEnginePage::FindBackward), [this, request, text](bool found) {
-                        if (request == m_findRequests && m_findDialog)
-                            m_findDialog->showResult(text, found);
-                    });
+                m_engine.findText(text, matchCase, backward, [this, request, text](bool found) {
+                    if (request == m_findRequests && m_findDialog)
+                        m_findDialog->showResult(text, found);
+                });
             });
         // Closing the dialog takes the highlight off the page.
         connect(m_findDialog, &QDialog::finished, this, [this] { m_engine.stopFinding(); });

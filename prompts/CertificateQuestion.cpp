@@ -16,7 +16,7 @@ const auto Continue = QStringLiteral("&Continue anyway");
 } // namespace Text
 } // namespace
 
-CertificateQuestion::CertificateQuestion(QWebEngineCertificateError::Type problem, const QUrl &url, QWidget *parent)
+CertificateQuestion::CertificateQuestion(CertificateProblem problem, const QUrl &url, QWidget *parent)
     : QDialog(parent)
 {
     PrepareQuestion(this, QStringLiteral("certificateQuestion"), Text::Caption);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/EngineRequests.h"
 #include "prompts/PromptAnswers.h"
 
 #include <QDialog>
 #include <QUrl>
-#include <QWebEngineCertificateError>
 
 // Says in words what is wrong with a site's certificate and asks whether to
 // go on: "Go back" (the default, and Esc) or "Continue anyway".
@@ -12,7 +12,7 @@ class CertificateQuestion final : public QDialog {
     Q_OBJECT
 
 public:
-    CertificateQuestion(QWebEngineCertificateError::Type problem, const QUrl &url, QWidget *parent = nullptr);
+    CertificateQuestion(CertificateProblem problem, const QUrl &url, QWidget *parent = nullptr);
 
     CertificateAnswer answer() const;
 };

@@ -27,15 +27,14 @@ std::optional<Credentials> DialogPrompts::askSignIn(QWidget *parent, const SignI
     return Ask<SignInDialog>(std::optional<Credentials>(), parent, request);
 }
 
-CertificateAnswer DialogPrompts::askCertificate(
-    QWidget *parent, QWebEngineCertificateError::Type problem, const QUrl &url)
+CertificateAnswer DialogPrompts::askCertificate(QWidget *parent, CertificateProblem problem, const QUrl &url)
 {
     return Ask<CertificateQuestion>(CertificateAnswer::GoBack, parent, problem, url);
 }
 
-PermissionAnswer DialogPrompts::askPermission(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature)
+PermissionAnswer DialogPrompts::askPermission(QWidget *parent, const QUrl &origin, PagePermission permission)
 {
-    return Ask<PermissionQuestion>(PermissionAnswer::Deny, parent, origin, feature);
+    return Ask<PermissionQuestion>(PermissionAnswer::Deny, parent, origin, permission);
 }
 
 ExternalLinkAnswer DialogPrompts::askExternalLink(QWidget *parent, const QUrl &url)

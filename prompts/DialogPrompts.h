@@ -7,8 +7,7 @@
 class DialogPrompts final : public WebPrompts {
 public:
     std::optional<Credentials> askSignIn(QWidget *parent, const SignInRequest &request) override;
-    CertificateAnswer askCertificate(
-        QWidget *parent, QWebEngineCertificateError::Type problem, const QUrl &url) override;
-    PermissionAnswer askPermission(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature) override;
+    CertificateAnswer askCertificate(QWidget *parent, CertificateProblem problem, const QUrl &url) override;
+    PermissionAnswer askPermission(QWidget *parent, const QUrl &origin, PagePermission permission) override;
     ExternalLinkAnswer askExternalLink(QWidget *parent, const QUrl &url) override;
 };

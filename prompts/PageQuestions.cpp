@@ -11,9 +11,9 @@ namespace {
 
 // Requests a page may make only on the person's click or key: made on load,
 // they are how pages bury people in boxes.
-bool needsActivation(QWebEnginePage::Feature feature)
+bool needsActivation(PagePermission permission)
 {
-    return feature == QWebEnginePage::Notifications || feature == QWebEnginePage::Geolocation;
+    return permission == PagePermission::Notifications || permission == PagePermission::Location;
 }
 
 QString siteOf(const QUrl &url)
@@ -71,57 +71,57 @@ void PageQuestions::signIn(const QUrl &url, QAuthenticator *authenticator, const
         QTimer::singleShot(0, this, &PageQuestions::askNext);
 }
 
-void PageQuestions::certificate(QWebEngineCertificateError error, std::function<void()> wentBack)
+void PageQuestions::certificate(UntrustedCertificate certificate, std::function<void()> wentBack)
 {
-    // An error that may not be overridden gets the engine's own error page.
-    if (!error.isOverridable())
-        return error.rejectCertificate();
-    if (m_memory.certificateAllowed(error))
-        return error.acceptCertificate();
+    // A certificate that may not be let through gets the engine's own error page.
+    if (!certificate.isOverridable())
+        return certificate.reject();
+    if (m_memory.certificateAllowed(certificate))
+        return certificate.accept();
     // Asked once the engine's call has returned.
-    error.defer();
-    const QList<QSslCertificate> chain = error.certificateChain();
-    const QByteArray leaf = chain.isEmpty() ? QByteArray() : chain.first().toDer();
+    certificate.defer();
     auto question = std::make_unique<Waiting>();
-    question->key = QLatin1String("certificate ") + siteOf(error.url()) + QLatin1Char(' ')
-        + QString::fromLatin1(QCryptographicHash::hash(leaf, QCryptographicHash::Sha256).toHex());
-    question->ask = [this, error] {
-        if (m_memory.certificateAllowed(error))
+    question->key = QLatin1String("certificate ") + siteOf(certificate.url()) + QLatin1Char(' ')
+        + QString::fromLatin1(
+            QCryptographicHash::hash(certificate.leafCertificate(), QCryptographicHash::Sha256).toHex());
+    question->ask = [this, certificate] {
+        if (m_memory.certificateAllowed(certificate))
             return 1;
-        if (m_prompts.askCertificate(m_window, error.type(), error.url()) != CertificateAnswer::Continue)
+        if (m_prompts.askCertificate(m_window, certificate.problem(), certificate.url()) != CertificateAnswer::Continue)
             return 0;
-        m_memory.allowCertificate(error);
+        m_memory.allowCertificate(certificate);
         return 1;
     };
-    question->answered.push_back([error, wentBack = std::move(wentBack)](int answer) mutable {
+    question->answered.push_back([certificate, wentBack = std::move(wentBack)](int answer) mutable {
         if (answer) {
-            error.acceptCertificate();
+            certificate.accept();
             return;
         }
         if (wentBack)
             wentBack();
-        error.rejectCertificate();
+        certificate.reject();
     });
     enqueue(std::move(question));
 }
 
 void PageQuestions::permission(
-    const QUrl &origin, QWebEnginePage::Feature feature, std::function<void(bool granted)> answer)
+    const QUrl &origin, PagePermission permission, std::function<void(bool granted)> answer)
 {
     // The page always gets an answer, kept for the site until the program ends.
-    if (const auto remembered = m_memory.permission(origin, feature))
+    if (const auto remembered = m_memory.permission(origin, permission))
         return answer(*remembered == PermissionAnswer::Allow);
-    if (needsActivation(feature) && m_recentActivation && !m_recentActivation())
+    if (needsActivation(permission) && m_recentActivation && !m_recentActivation())
         return answer(false);
     auto question = std::make_unique<Waiting>();
-    question->key = QLatin1String("permission ") + siteOf(origin) + QLatin1Char(' ') + QString::number(int(feature));
-    question->ask = [this, origin, feature] {
+    question->key
+        = QLatin1String("permission ") + siteOf(origin) + QLatin1Char(' ') + QString::number(int(permission));
+    question->ask = [this, origin, permission] {
         PermissionAnswer given = PermissionAnswer::Deny;
-        if (const auto remembered = m_memory.permission(origin, feature)) {
+        if (const auto remembered = m_memory.permission(origin, permission)) {
             given = *remembered;
         } else {
-            given = m_prompts.askPermission(m_window, origin, feature);
-            m_memory.rememberPermission(origin, feature, given);
+            given = m_prompts.askPermission(m_window, origin, permission);
+            m_memory.rememberPermission(origin, permission, given);
         }
         return given == PermissionAnswer::Allow ? 1 : 0;
     };

@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
 
 #include <deque>
 #include <functional>
@@ -47,12 +45,12 @@ public:
     // then. While another question is on screen the safe answer is given at
     // once: sign-in boxes never stack.
     void signIn(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
-    // error must be for the page's own address; the engine refuses on its own
-    // a certificate of anything else. wentBack runs when the person chose Go
-    // back, after the certificate was refused.
-    void certificate(QWebEngineCertificateError error, std::function<void()> wentBack);
+    // certificate must be for the page's own address; the engine refuses on
+    // its own a certificate of anything else. wentBack runs when the person
+    // chose Go back, before the certificate is refused.
+    void certificate(UntrustedCertificate certificate, std::function<void()> wentBack);
     // answer runs exactly once, later, with whether the page may.
-    void permission(const QUrl &origin, QWebEnginePage::Feature feature, std::function<void(bool granted)> answer);
+    void permission(const QUrl &origin, PagePermission permission, std::function<void(bool granted)> answer);
     // open runs when the person agreed to hand address to its program; mailto:
     // needs no question.
     void externalLink(const QUrl &address, std::function<void()> open);

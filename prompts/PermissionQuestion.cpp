@@ -14,13 +14,13 @@ const auto Deny = QStringLiteral("&Deny");
 } // namespace Text
 } // namespace
 
-PermissionQuestion::PermissionQuestion(const QUrl &origin, QWebEnginePage::Feature feature, QWidget *parent)
+PermissionQuestion::PermissionQuestion(const QUrl &origin, PagePermission permission, QWidget *parent)
     : QDialog(parent)
 {
     PrepareQuestion(this, QStringLiteral("permissionQuestion"), Text::Caption);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageTextLabel(PermissionQuestionText(SiteName(origin), feature), QStringLiteral("question")));
+    layout->addWidget(PageTextLabel(PermissionQuestionText(SiteName(origin), permission), QStringLiteral("question")));
     AddAnswerButtons(this, layout, Text::Allow, QStringLiteral("allow"), Text::Deny, QStringLiteral("deny"));
 }
 

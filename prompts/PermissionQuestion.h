@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/EngineRequests.h"
 #include "prompts/PromptAnswers.h"
 
 #include <QDialog>
 #include <QUrl>
-#include <QWebEnginePage>
 
 // "Allow <site> to <use your location...>?" with Allow and Deny; Deny is the
 // default, and Esc.
@@ -12,7 +12,7 @@ class PermissionQuestion final : public QDialog {
     Q_OBJECT
 
 public:
-    PermissionQuestion(const QUrl &origin, QWebEnginePage::Feature feature, QWidget *parent = nullptr);
+    PermissionQuestion(const QUrl &origin, PagePermission permission, QWidget *parent = nullptr);
 
     PermissionAnswer answer() const;
 };

@@ -1,7 +1,6 @@
 #include "prompts/PromptMemory.h"
 
 #include <QCryptographicHash>
-#include <QSslCertificate>
 
 namespace {
 int DefaultPort(const QString &scheme)
@@ -33,15 +32,9 @@ QString CertificateKey(const QUrl &url, const QByteArray &certificate)
         .arg(QString::fromLatin1(QCryptographicHash::hash(certificate, QCryptographicHash::Sha256).toHex()));
 }
 
-QString PermissionKey(const QUrl &origin, QWebEnginePage::Feature feature)
+QString PermissionKey(const QUrl &origin, PagePermission permission)
 {
-    return Origin(origin) + QLatin1Char(' ') + QString::number(int(feature));
-}
-
-QByteArray LeafCertificate(const QWebEngineCertificateError &error)
-{
-    const QList<QSslCertificate> chain = error.certificateChain();
-    return chain.isEmpty() ? QByteArray() : chain.first().toDer();
+    return Origin(origin) + QLatin1Char(' ') + QString::number(int(permission));
 }
 } // namespace
 
@@ -55,25 +48,25 @@ void PromptMemory::allowCertificate(const QUrl &url, const QByteArray &certifica
     m_certificates.insert(CertificateKey(url, certificate));
 }
 
-bool PromptMemory::certificateAllowed(const QWebEngineCertificateError &error) const
+bool PromptMemory::certificateAllowed(const UntrustedCertificate &certificate) const
 {
-    return certificateAllowed(error.url(), LeafCertificate(error));
+    return certificateAllowed(certificate.url(), certificate.leafCertificate());
 }
 
-void PromptMemory::allowCertificate(const QWebEngineCertificateError &error)
+void PromptMemory::allowCertificate(const UntrustedCertificate &certificate)
 {
-    allowCertificate(error.url(), LeafCertificate(error));
+    allowCertificate(certificate.url(), certificate.leafCertificate());
 }
 
-std::optional<PermissionAnswer> PromptMemory::permission(const QUrl &origin, QWebEnginePage::Feature feature) const
+std::optional<PermissionAnswer> PromptMemory::permission(const QUrl &origin, PagePermission permission) const
 {
-    const auto found = m_permissions.constFind(PermissionKey(origin, feature));
+    const auto found = m_permissions.constFind(PermissionKey(origin, permission));
     if (found == m_permissions.constEnd())
         return std::nullopt;
     return *found;
 }
 
-void PromptMemory::rememberPermission(const QUrl &origin, QWebEnginePage::Feature feature, PermissionAnswer answer)
+void PromptMemory::rememberPermission(const QUrl &origin, PagePermission permission, PermissionAnswer answer)
 {
-    m_permissions.insert(PermissionKey(origin, feature), answer);
+    m_permissions.insert(PermissionKey(origin, permission), answer);
 }

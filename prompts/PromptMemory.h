@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineRequests.h"
 #include "prompts/PromptAnswers.h"
 
 #include <QByteArray>
@@ -7,8 +8,6 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
 
 #include <optional>
 
@@ -18,19 +17,19 @@
 // A certificate exception holds for the host and port it was made for, and
 // for that certificate only: should the same host later present a different
 // certificate, the person is asked again. A permission answer (Allow or Deny)
-// holds for the site's origin (scheme, host, port) and that one feature.
+// holds for the site's origin (scheme, host, port) and that one permission.
 class PromptMemory final {
 public:
     // The certificate is identified by its bytes, e.g. the leaf's DER form.
     bool certificateAllowed(const QUrl &url, const QByteArray &certificate) const;
     void allowCertificate(const QUrl &url, const QByteArray &certificate);
-    // The same for an engine's certificate error: its address and the first
+    // The same for an untrusted certificate: its address and the first
     // certificate of its chain.
-    bool certificateAllowed(const QWebEngineCertificateError &error) const;
-    void allowCertificate(const QWebEngineCertificateError &error);
+    bool certificateAllowed(const UntrustedCertificate &certificate) const;
+    void allowCertificate(const UntrustedCertificate &certificate);
 
-    std::optional<PermissionAnswer> permission(const QUrl &origin, QWebEnginePage::Feature feature) const;
-    void rememberPermission(const QUrl &origin, QWebEnginePage::Feature feature, PermissionAnswer answer);
+    std::optional<PermissionAnswer> permission(const QUrl &origin, PagePermission permission) const;
+    void rememberPermission(const QUrl &origin, PagePermission permission, PermissionAnswer answer);
 
 private:
     QSet<QString> m_certificates;

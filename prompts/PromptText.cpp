@@ -55,70 +55,70 @@ QString SiteName(const QUrl &url)
     return ShownPageText(host);
 }
 
-QString CertificateProblemText(QWebEngineCertificateError::Type problem, const QString &host)
+QString CertificateProblemText(CertificateProblem problem, const QString &host)
 {
-    using Error = QWebEngineCertificateError;
+    using Error = CertificateProblem;
     const char *text = nullptr;
     switch (problem) {
-    case Error::SslPinnedKeyNotInCertificateChain:
+    case Error::PinnedKeyNotInChain:
         text = "The certificate of %1 is not one this site is known to use.";
         break;
-    case Error::CertificateCommonNameInvalid: text = "The certificate of %1 is made out to a different site."; break;
-    case Error::CertificateDateInvalid: text = "The certificate of %1 has expired or is not valid yet."; break;
-    case Error::CertificateAuthorityInvalid:
+    case Error::NameMismatch: text = "The certificate of %1 is made out to a different site."; break;
+    case Error::DateInvalid: text = "The certificate of %1 has expired or is not valid yet."; break;
+    case Error::AuthorityInvalid:
         text = "The certificate of %1 is not issued by an authority this computer trusts.";
         break;
-    case Error::CertificateContainsErrors: text = "The certificate of %1 contains errors."; break;
-    case Error::CertificateNoRevocationMechanism:
+    case Error::ContainsErrors: text = "The certificate of %1 contains errors."; break;
+    case Error::NoRevocationMechanism:
         text = "The certificate of %1 gives no way to check whether it has been revoked.";
         break;
-    case Error::CertificateUnableToCheckRevocation:
+    case Error::UnableToCheckRevocation:
         text = "Whether the certificate of %1 has been revoked cannot be checked.";
         break;
-    case Error::CertificateRevoked: text = "The certificate of %1 has been revoked by its issuer."; break;
-    case Error::CertificateInvalid: text = "The certificate of %1 is not valid."; break;
-    case Error::CertificateWeakSignatureAlgorithm:
+    case Error::Revoked: text = "The certificate of %1 has been revoked by its issuer."; break;
+    case Error::Invalid: text = "The certificate of %1 is not valid."; break;
+    case Error::WeakSignatureAlgorithm:
         text = "The certificate of %1 is signed with a weak algorithm.";
         break;
-    case Error::CertificateNonUniqueName:
+    case Error::NonUniqueName:
         text = "The certificate of %1 is made out to a name that is not unique.";
         break;
-    case Error::CertificateWeakKey: text = "The certificate of %1 uses a weak key."; break;
-    case Error::CertificateNameConstraintViolation:
+    case Error::WeakKey: text = "The certificate of %1 uses a weak key."; break;
+    case Error::NameConstraintViolation:
         text = "The certificate of %1 was issued by an authority that may not issue it for this name.";
         break;
-    case Error::CertificateValidityTooLong:
+    case Error::ValidityTooLong:
         text = "The certificate of %1 is valid for longer than a certificate may be.";
         break;
-    case Error::CertificateTransparencyRequired:
+    case Error::TransparencyRequired:
         text = "The certificate of %1 was not made public as it must be.";
         break;
-    case Error::CertificateSymantecLegacy:
+    case Error::LegacyAuthority:
         text = "The certificate of %1 is issued by an authority that is no longer trusted.";
         break;
-    case Error::CertificateKnownInterceptionBlocked:
+    case Error::KnownInterception:
         text = "The certificate of %1 belongs to software known to intercept connections.";
         break;
-    case Error::SslObsoleteVersion: text = "%1 uses an old, unsafe version of the secure connection."; break;
+    case Error::ObsoleteProtocol: text = "%1 uses an old, unsafe version of the secure connection."; break;
+    case Error::Other: break;
     }
     if (!text)
         text = "The certificate of %1 cannot be trusted.";
     return QString::fromUtf8(text).arg(ShownPageText(host));
 }
 
-QString PermissionQuestionText(const QString &site, QWebEnginePage::Feature feature)
+QString PermissionQuestionText(const QString &site, PagePermission permission)
 {
-    using Page = QWebEnginePage;
     const char *use = nullptr;
-    switch (feature) {
-    case Page::Notifications: use = "show notifications"; break;
-    case Page::Geolocation: use = "use your location"; break;
-    case Page::MediaAudioCapture: use = "use your microphone"; break;
-    case Page::MediaVideoCapture: use = "use your camera"; break;
-    case Page::MediaAudioVideoCapture: use = "use your camera and microphone"; break;
-    case Page::MouseLock: use = "lock the mouse pointer"; break;
-    case Page::DesktopVideoCapture: use = "share your screen"; break;
-    case Page::DesktopAudioVideoCapture: use = "share your screen and its sound"; break;
+    switch (permission) {
+    case PagePermission::Notifications: use = "show notifications"; break;
+    case PagePermission::Location: use = "use your location"; break;
+    case PagePermission::Microphone: use = "use your microphone"; break;
+    case PagePermission::Camera: use = "use your camera"; break;
+    case PagePermission::CameraAndMicrophone: use = "use your camera and microphone"; break;
+    case PagePermission::MouseLock: use = "lock the mouse pointer"; break;
+    case PagePermission::ScreenShare: use = "share your screen"; break;
+    case PagePermission::ScreenShareWithSound: use = "share your screen and its sound"; break;
     }
     if (!use)
         use = "use a feature of this computer";

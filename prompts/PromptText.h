@@ -1,11 +1,10 @@
 #pragma once
 
 #include "common/DisplayText.h"
+#include "engine/EngineRequests.h"
 
 #include <QString>
 #include <QUrl>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
 
 // The words of the questions a page makes the window ask, in one place.
 // Everything a page or server supplies (host, realm, address) passes through
@@ -26,7 +25,7 @@ QString ShownAddress(const QUrl &url, qsizetype limit = DisplayText::MaxLength);
 QString SiteName(const QUrl &url);
 
 // What is wrong with a site's certificate, in words, naming host.
-QString CertificateProblemText(QWebEngineCertificateError::Type problem, const QString &host);
+QString CertificateProblemText(CertificateProblem problem, const QString &host);
 
-// "Allow <site> to <what the feature does>?"
-QString PermissionQuestionText(const QString &site, QWebEnginePage::Feature feature);
+// "Allow <site> to <what the permission lets it do>?"
+QString PermissionQuestionText(const QString &site, PagePermission permission);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/EngineRequests.h"
 #include "prompts/PromptAnswers.h"
 
 #include <QUrl>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
 
 #include <optional>
 
@@ -35,9 +34,8 @@ public:
 
     // The name and password to send, or nothing when the person cancelled.
     virtual std::optional<Credentials> askSignIn(QWidget *parent, const SignInRequest &request) = 0;
-    virtual CertificateAnswer askCertificate(QWidget *parent, QWebEngineCertificateError::Type problem, const QUrl &url)
-        = 0;
-    virtual PermissionAnswer askPermission(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature) = 0;
+    virtual CertificateAnswer askCertificate(QWidget *parent, CertificateProblem problem, const QUrl &url) = 0;
+    virtual PermissionAnswer askPermission(QWidget *parent, const QUrl &origin, PagePermission permission) = 0;
     virtual ExternalLinkAnswer askExternalLink(QWidget *parent, const QUrl &url) = 0;
 };
 

@@ -1,10 +1,11 @@
 #include "reading/ArticleExtractor.h"
 
+#include "engine/HtmlEngine.h"
+
 #include "reading/PageScripts.h"
 #include "reading/SentenceSplitter.h"
 
 #include <QJsonObject>
-#include <QWebEnginePage>
 
 namespace {
 
@@ -22,10 +23,10 @@ QString script()
 
 } // namespace
 
-void ArticleExtractor::Extract(QWebEnginePage &page, QObject *context, std::function<void(Article)> done)
+void ArticleExtractor::Extract(HtmlEngine &engine, QObject *context, std::function<void(Article)> done)
 {
-    PageScripts::Run(page, script(), context,
-        [url = page.url(), done = std::move(done)](const QVariant &result) { done(FromScriptResult(result, url)); });
+    PageScripts::Run(engine, script(), context,
+        [url = engine.url(), done = std::move(done)](const QVariant &result) { done(FromScriptResult(result, url)); });
 }
 
 Article ArticleExtractor::FromScriptResult(const QVariant &result, const QUrl &pageUrl)

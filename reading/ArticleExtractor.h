@@ -6,8 +6,8 @@
 
 #include <functional>
 
+class HtmlEngine;
 class QObject;
-class QWebEnginePage;
 
 // Finds a page's main text with Mozilla's Readability, run in the page's
 // isolated world on a clone of the document; a page it cannot make sense of
@@ -23,7 +23,7 @@ public:
 
     // done gets the page's article on the page's thread, unless context is
     // destroyed first.
-    static void Extract(QWebEnginePage &page, QObject *context, std::function<void(Article)> done);
+    static void Extract(HtmlEngine &engine, QObject *context, std::function<void(Article)> done);
 
     // The script's answer as an Article, its text cut at a sentence end of
     // the page's language.

@@ -1,11 +1,11 @@
 #include "reading/PageScripts.h"
 
+#include "engine/HtmlEngine.h"
+
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 
 namespace PageScripts {
 
@@ -29,9 +29,9 @@ QString Call(const QString &function, const QJsonObject &arguments)
     return QStringLiteral("\n%1(%2);\n").arg(function, json);
 }
 
-void Run(QWebEnginePage &page, const QString &script, QObject *context, std::function<void(const QVariant &)> done)
+void Run(HtmlEngine &engine, const QString &script, QObject *context, std::function<void(const QVariant &)> done)
 {
-    page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
+    engine.runIsolatedScript(script,
         [guard = QPointer<QObject>(context), done = std::move(done)](const QVariant &result) {
             if (guard)
                 done(result);

@@ -6,12 +6,12 @@
 
 #include <functional>
 
+class HtmlEngine;
 class QObject;
-class QWebEnginePage;
 
 // The reading room's page scripts (reading/scripts/, Readability, DOMPurify),
 // built into the program, and the one way to run them: in the page's
-// isolated world (QWebEngineScript::ApplicationWorld), which the page's own
+// isolated world (HtmlEngine::runIsolatedScript), which the page's own
 // scripts cannot reach, with any input handed over as JSON data.
 namespace PageScripts {
 
@@ -22,8 +22,8 @@ QString Source(const QString &name);
 // script that defines the function.
 QString Call(const QString &function, const QJsonObject &arguments);
 
-// Runs script in page's isolated world; done gets the result unless context
-// is gone by then.
-void Run(QWebEnginePage &page, const QString &script, QObject *context, std::function<void(const QVariant &)> done);
+// Runs script in the page's isolated world; done gets the result unless
+// context is gone by then.
+void Run(HtmlEngine &engine, const QString &script, QObject *context, std::function<void(const QVariant &)> done);
 
 } // namespace PageScripts

@@ -1,11 +1,12 @@
 #include "reading/ReadAloud.h"
 
+#include "engine/HtmlEngine.h"
+
 #include "reading/ArticleExtractor.h"
 #include "reading/PageScripts.h"
 #include "reading/SentenceSplitter.h"
 
 #include <QJsonObject>
-#include <QWebEnginePage>
 
 namespace {
 
@@ -39,7 +40,7 @@ ReadAloud::~ReadAloud()
     leavePage();
 }
 
-void ReadAloud::setPage(QWebEnginePage *page)
+void ReadAloud::setPage(HtmlEngine *page)
 {
     if (page == m_page)
         return;
@@ -50,12 +51,18 @@ void ReadAloud::setPage(QWebEnginePage *page)
     m_page = page;
     if (!page)
         return;
-    m_pageConnections << connect(page, &QWebEnginePage::urlChanged, this, &ReadAloud::leavePage)
-                      << connect(page, &QWebEnginePage::loadStarted, this, &ReadAloud::leavePage)
+    // The page on screen changed its address, or a load of another began.
+    m_pageConnections << connect(page, &HtmlEngine::NavigateComplete2, this, &ReadAloud::leavePage)
+                      << connect(page, &HtmlEngine::DownloadBegin, this, &ReadAloud::leavePage)
                       << connect(page, &QObject::destroyed, this, [this] {
                              m_page = nullptr;
                              leavePage();
                          });
+}
+
+bool ReadAloud::isReading(const HtmlEngine *engine) const
+{
+    return state() != ReadingState::Idle && m_page == engine;
 }
 
 void ReadAloud::leavePage()

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
-class QWebEnginePage;
+class HtmlEngine;
 
 // Read Aloud for one window: reads the page's selected text, or with nothing
 // selected the page's main text (ArticleExtractor), sentence by sentence
@@ -23,7 +23,7 @@ public:
     ~ReadAloud() override;
 
     // The page readings come from; a reading of another page stops.
-    void setPage(QWebEnginePage *page);
+    void setPage(HtmlEngine *engine);
 
     // Read Aloud: a new reading (one in progress stops first).
     void start();
@@ -36,8 +36,8 @@ public:
     void setRate(int wordsPerMinute);
 
     ReadingState state() const { return m_controller.state(); }
-    // Whether a reading of page is under way (reading or paused).
-    bool isReading(const QWebEnginePage *page) const { return state() != ReadingState::Idle && m_page == page; }
+    // Whether a reading of engine's page is under way (reading or paused).
+    bool isReading(const HtmlEngine *engine) const;
     // The reading's sentences (empty when idle).
     const QStringList &sentences() const { return m_sentences; }
 
@@ -58,7 +58,7 @@ private:
 
     ReadingVoice &m_voice;
     ReadingController m_controller;
-    QPointer<QWebEnginePage> m_page;
+    QPointer<HtmlEngine> m_page;
     QList<QMetaObject::Connection> m_pageConnections;
     QStringList m_sentences;
     // Answers of the page about an earlier request are dropped.

@@ -1,26 +1,14 @@
 #include "reading/ReaderView.h"
 
+#include "engine/HtmlEngine.h"
+#include "engine/OwnPages.h"
 #include "reading/ArticleExtractor.h"
 #include "reading/PageScripts.h"
-#include "reading/ReaderSchemeHandler.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlScheme>
-
-void ReaderView::RegisterScheme()
-{
-    QWebEngineUrlScheme scheme(Scheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Local: web pages cannot load or link to it. No access: each page has an
-    // opaque origin, with no cookies or storage, and reaches no other page.
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::NoAccessAllowed);
-    QWebEngineUrlScheme::registerScheme(scheme);
-}
 
 ReaderTheme ReaderView::ThemeFor(const QPalette &palette)
 {
@@ -67,12 +55,12 @@ ReaderView::ReaderView(QObject *parent)
 
 bool ReaderView::isReaderPage(const QUrl &url)
 {
-    return url.scheme() == QLatin1String(Scheme);
+    return OwnPages::isOwnPage(url);
 }
 
-void ReaderView::show(QWebEnginePage &page)
+void ReaderView::show(HtmlEngine &engine)
 {
-    ArticleExtractor::Extract(page, this, [this, target = QPointer<QWebEnginePage>(&page)](const Article &article) {
+    ArticleExtractor::Extract(engine, this, [this, target = QPointer<HtmlEngine>(&engine)](const Article &article) {
         if (!target)
             return;
         if (article.text.trimmed().isEmpty() && article.contentHtml.isEmpty()) {
@@ -80,8 +68,6 @@ void ReaderView::show(QWebEnginePage &page)
             return;
         }
         const QString html = BuildReaderPage(article, ThemeFor(QGuiApplication::palette()));
-        const QUrl url = ReaderSchemeHandler::For(*target->profile()).add(html);
-        target->load(url);
-        emit shown(url);
+        emit shown(target->showOwnPage(html));
     });
 }

@@ -6,15 +6,15 @@
 #include <QString>
 #include <QUrl>
 
+class HtmlEngine;
 class QPalette;
-class QWebEnginePage;
 
 enum class ReaderTheme { Light, Dark };
 
 // The reader view: a page's article shown as a clean page of our own (title,
 // byline, text, images; our style sheet, larger type, light or dark). It is
-// served under the vantreel-reader: scheme, whose pages have an opaque origin
-// of their own: they never see the site's cookies or storage. Its policy
+// one of the browser's own pages (OwnPages), which have an opaque origin of
+// their own: they never see the site's cookies or storage. Its policy
 // (Content-Security-Policy) forbids every script and lets nothing but images
 // reach the network. Showing it is a navigation of the page, so the engine's
 // Back returns to the article's page.
@@ -22,14 +22,9 @@ class ReaderView final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr auto Scheme = "vantreel-reader";
     static constexpr auto Policy
         = "default-src 'none'; img-src http: https: data:; style-src 'unsafe-inline'; form-action 'none'; "
           "base-uri 'none'";
-
-    // Registers the scheme with the engine. Call once in main(), before the
-    // QApplication is created (tests too).
-    static void RegisterScheme();
 
     // The reader page for article. Its contentHtml must be as ArticleExtractor
     // gives it (cleaned by DOMPurify); everything else is escaped here.
@@ -38,9 +33,9 @@ public:
 
     explicit ReaderView(QObject *parent = nullptr);
 
-    // Finds page's article and shows it in page, in the theme of the
-    // application's palette. shown() tells the reader page's address.
-    void show(QWebEnginePage &page);
+    // Finds the page's article and shows it in its place, in the theme of
+    // the application's palette. shown() tells the reader page's address.
+    void show(HtmlEngine &engine);
     static bool isReaderPage(const QUrl &url);
 
 signals:

@@ -3,6 +3,7 @@
 #include "common/VantreelError.h"
 #include "engine/HtmlEngine.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -56,9 +57,9 @@ public:
         QTimer::singleShot(0, this, [done, found = pageText.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive)] { done(found); });
     }
     void stopFinding() override { ++findsStopped; }
-    void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature, bool granted) override
+    void answerPermission(const QUrl &origin, PagePermission permission, bool granted) override
     {
-        permissionAnswers.push_back({origin, feature, granted});
+        permissionAnswers.push_back({origin, permission, granted});
     }
     void exitFullScreen() override { ++fullScreenExits; }
     void pageSource(std::function<void(QString)> done) override
@@ -84,6 +85,25 @@ public:
     {
         QTimer::singleShot(0, this, [receive, targets = links] { receive({targets, targets.size(), true}); });
     }
+    double zoomFactor() const override { return zoom; }
+    void setZoomFactor(double factor) override { zoom = factor; }
+    // Answers come later, from the event loop, as a real page's do: the
+    // answer scriptAnswer gives for the script, or an invalid QVariant.
+    void runIsolatedScript(const QString &script, std::function<void(const QVariant &)> done) override
+    {
+        scripts << script;
+        QTimer::singleShot(0, this, [done, answer = scriptAnswer ? scriptAnswer(script) : QVariant()] { done(answer); });
+    }
+    QUrl showOwnPage(const QString &html) override
+    {
+        ownPages << html;
+        return QUrl(QStringLiteral("vantreel-reader:%1").arg(ownPages.size()));
+    }
+    QMenu *createStandardContextMenu() override
+    {
+        ++contextMenus;
+        return new QMenu;
+    }
 
     QStringList navigations;
     std::vector<bool> viewVisibleAtNavigate;
@@ -107,9 +127,14 @@ public:
     QString pageTitle;
     std::optional<PageProperties> properties;
     int prints = 0;
+    double zoom = 1.0;
+    QStringList scripts;
+    std::function<QVariant(const QString &script)> scriptAnswer;
+    QStringList ownPages;
+    int contextMenus = 0;
     struct PermissionAnswer {
         QUrl origin;
-        QWebEnginePage::Feature feature;
+        PagePermission permission;
         bool granted;
     };
     std::vector<PermissionAnswer> permissionAnswers;

@@ -9,12 +9,12 @@
 class FakePrompts final : public WebPrompts {
 public:
     struct CertificateQuestion {
-        QWebEngineCertificateError::Type problem;
+        CertificateProblem problem;
         QUrl url;
     };
     struct PermissionQuestion {
         QUrl origin;
-        QWebEnginePage::Feature feature;
+        PagePermission permission;
     };
 
     std::optional<Credentials> askSignIn(QWidget *, const SignInRequest &request) override
@@ -22,14 +22,14 @@ public:
         signIns.push_back(request);
         return signInAnswer;
     }
-    CertificateAnswer askCertificate(QWidget *, QWebEngineCertificateError::Type problem, const QUrl &url) override
+    CertificateAnswer askCertificate(QWidget *, CertificateProblem problem, const QUrl &url) override
     {
         certificates.push_back({problem, url});
         return certificateAnswer;
     }
-    PermissionAnswer askPermission(QWidget *, const QUrl &origin, QWebEnginePage::Feature feature) override
+    PermissionAnswer askPermission(QWidget *, const QUrl &origin, PagePermission permission) override
     {
-        permissions.push_back({origin, feature});
+        permissions.push_back({origin, permission});
         return permissionAnswer;
     }
     ExternalLinkAnswer askExternalLink(QWidget *, const QUrl &url) override

@@ -68,6 +68,8 @@ TEST_F(CommandLineTest, ArgumentsBecomeAStartRequest)
         {"missing file kept as typed", {"missing.html", "docs/none.txt"}, false, {"missing.html", "docs/none.txt"}},
         {"absolute path kept", {"/no/such/file.html"}, false, {"/no/such/file.html"}},
         {"empty text kept", {""}, false, {""}},
+        {"the browser's own pages left out", {"vantreel-reader:4f1c", "a.test", " VANTREEL-READER:x"}, false,
+            {"a.test"}},
         {"after --, an option-like text is an address", {"--", "--private", "-x"}, false, {"--private", "-x"}},
     };
     for (const StartCase &test : cases) {

@@ -31,6 +31,8 @@ TEST(HandOverMessage, ReceivedLines)
     } cases[] = {
         {"[\"a\",1,null,{\"b\":\"c\"},[\"d\"],\"e\"]\n", QStringList {QStringLiteral("a"), QStringLiteral("e")}},
         {"[]", QStringList {}},
+        // Only the browser opens its own pages.
+        {"[\"vantreel-reader:4f1c\",\"a\",\" Vantreel-Reader:x\"]", QStringList {QStringLiteral("a")}},
         {"{\"addresses\":[\"a\"]}\n", std::nullopt},
         {"\"a\"\n", std::nullopt},
         {"[\"a\"\n", std::nullopt},

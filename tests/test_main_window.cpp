@@ -5,6 +5,7 @@
 #include "common/WindowActivation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +29,7 @@ private slots:
     void errorLeavingAHandlerShowsTheBoxAndTheProgramGoesOn();
     void stopAndRefreshButtonsCarryOutTheGoMenu();
     void overlayPanelsFloatOverThePage();
+    void pageMenuAndZoomGoThroughTheEngine();
 };
 
 void MainWindowTest::menuTree()
@@ -146,6 +148,28 @@ void MainWindowTest::actionsAtStart()
     QCOMPARE(f.find<QToolButton>("ForwardBtn")->text(), QStringLiteral("Forward"));
     QVERIFY(f.find<QToolButton>("BackBtn")->isEnabled());
     QVERIFY(f.find<QToolButton>("ForwardBtn")->isEnabled());
+}
+
+void MainWindowTest::pageMenuAndZoomGoThroughTheEngine()
+{
+    Fixture f;
+    // The engine's own menu for the spot, with the window's reading entries.
+    emit f.engine.ContextMenuRequested(f.window->mapToGlobal(QPoint(60, 120)));
+    QCOMPARE(f.engine.contextMenus, 1);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QVERIFY(menu->actions().contains(f.find<QAction>("ReadAloud1")));
+    QVERIFY(menu->actions().contains(f.find<QAction>("ReaderView1")));
+    menu->close();
+
+    // The zoom keys set the page's own zoom factor.
+    QTest::keyClick(f.window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(f.engine.zoom, 1.1);
+    QTest::keyClick(f.window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(f.window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(f.engine.zoom, 0.9);
+    QTest::keyClick(f.window.get(), Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(f.engine.zoom, 1.0);
 }
 
 void MainWindowTest::viewTogglesHideAndGiveSpaceToThePage()

@@ -32,13 +32,13 @@ public:
             ? std::optional(Credentials{QStringLiteral("ada"), QStringLiteral("s3cret")})
             : std::nullopt;
     }
-    CertificateAnswer askCertificate(QWidget *, QWebEngineCertificateError::Type, const QUrl &url) override
+    CertificateAnswer askCertificate(QWidget *, CertificateProblem, const QUrl &url) override
     {
         return box(QStringLiteral("certificate ") + url.host()) ? CertificateAnswer::Continue : CertificateAnswer::GoBack;
     }
-    PermissionAnswer askPermission(QWidget *, const QUrl &origin, QWebEnginePage::Feature feature) override
+    PermissionAnswer askPermission(QWidget *, const QUrl &origin, PagePermission permission) override
     {
-        return box(QStringLiteral("permission %1 %2").arg(origin.host()).arg(int(feature))) ? PermissionAnswer::Allow
+        return box(QStringLiteral("permission %1 %2").arg(origin.host()).arg(int(permission))) ? PermissionAnswer::Allow
                                                                                               : PermissionAnswer::Deny;
     }
     ExternalLinkAnswer askExternalLink(QWidget *, const QUrl &url) override
@@ -77,9 +77,11 @@ const QUrl Maps(QStringLiteral("https://maps.test/"));
 const QUrl Other(QStringLiteral("https://other.test/"));
 
 // One request as a page makes it: "notify SITE", "locate SITE", "camera SITE",
-// "program ADDRESS" or "sign-in SITE". Each answer the page or the program
-// gets is written into told as "<request>: granted|denied|opened|signed in|
-// refused".
+// "program ADDRESS", "sign-in SITE", "certificate SITE" (one the person may
+// let through) or "forged SITE" (one the engine never lets through). Each
+// answer the page or the program gets is written into told as "<request>:
+// granted|denied|opened|signed in|refused|accepted|went back". "later" lets
+// every question asked so far be answered first.
 struct Harness {
     ScriptedPrompts prompts;
     PromptMemory memory;
@@ -92,22 +94,38 @@ struct Harness {
         const QString verb = event.section(QLatin1Char(' '), 0, 0);
         const QString argument = event.section(QLatin1Char(' '), 1);
         const QUrl site = argument == QLatin1String("maps") ? Maps : Other;
-        const auto permission = [&](QWebEnginePage::Feature feature) {
-            questions.permission(site, feature,
+        const auto permission = [&](PagePermission kind) {
+            questions.permission(site, kind,
                 [this, event](bool granted) { told << event + (granted ? QStringLiteral(": granted") : QStringLiteral(": denied")); });
         };
         if (verb == QLatin1String("notify"))
-            permission(QWebEnginePage::Notifications);
+            permission(PagePermission::Notifications);
         else if (verb == QLatin1String("locate"))
-            permission(QWebEnginePage::Geolocation);
+            permission(PagePermission::Location);
         else if (verb == QLatin1String("camera"))
-            permission(QWebEnginePage::MediaVideoCapture);
+            permission(PagePermission::Camera);
+        else if (verb == QLatin1String("certificate") || verb == QLatin1String("forged")) {
+            // The engine's side: unless deferred, it takes the answer it has
+            // when the call returns.
+            auto deferred = std::make_shared<bool>(false);
+            UntrustedCertificate certificate(site, CertificateProblem::AuthorityInvalid, "leaf of " + site.host().toUtf8(),
+                verb == QLatin1String("certificate"),
+                [this, event](bool accepted) {
+                    told << event + (accepted ? QStringLiteral(": accepted") : QStringLiteral(": refused"));
+                },
+                [deferred] { *deferred = true; });
+            questions.certificate(certificate, [this, event] { told << event + QStringLiteral(": went back"); });
+            if (!*deferred)
+                certificate.reject();
+        }
         else if (verb == QLatin1String("program"))
             questions.externalLink(QUrl(argument), [this, event] { told << event + QStringLiteral(": opened"); });
         else if (verb == QLatin1String("sign-in")) {
             QAuthenticator authenticator;
             questions.signIn(site, &authenticator, {});
             told << event + (authenticator.user().isEmpty() ? QStringLiteral(": refused") : QStringLiteral(": signed in"));
+        } else if (verb == QLatin1String("later")) {
+            settle();
         } else {
             ADD_FAILURE() << "unknown request " << event.toStdString();
         }
@@ -155,6 +173,18 @@ TEST(PageQuestions, EachQuestionAndAnswer)
             {"program foo:bar"}, {"program foo:bar: opened"}},
         {"sign-in with a name", true, {"sign-in maps"}, {1}, {"sign-in maps.test"}, {"sign-in maps: signed in"}},
         {"cancelled sign-in", true, {"sign-in maps"}, {0}, {"sign-in maps.test"}, {"sign-in maps: refused"}},
+        {"a certificate let through", true, {"certificate maps"}, {1}, {"certificate maps.test"},
+            {"certificate maps: accepted"}},
+        {"going back refuses the certificate", true, {"certificate maps"}, {0}, {"certificate maps.test"},
+            {"certificate maps: went back", "certificate maps: refused"}},
+        {"a certificate let through holds for the run", true, {"certificate maps", "later", "certificate maps"}, {1},
+            {"certificate maps.test"}, {"certificate maps: accepted", "certificate maps: accepted"}},
+        {"the same certificate while the first waits", true, {"certificate maps", "certificate maps"}, {0},
+            {"certificate maps.test"},
+            {"certificate maps: went back", "certificate maps: refused", "certificate maps: went back",
+                "certificate maps: refused"}},
+        {"one the engine never lets through is refused without a box", true, {"forged maps"}, {}, {},
+            {"forged maps: refused"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,11 +237,15 @@ TEST(PageQuestions, QuestionsWaitingWhenTheWindowGoesAreDropped)
         ScriptedPrompts prompts;
         PromptMemory memory;
         PageQuestions questions(prompts, memory, nullptr);
-        questions.permission(Maps, QWebEnginePage::MediaVideoCapture, [&told](bool) { told << "answered"; });
+        questions.permission(Maps, PagePermission::Camera, [&told](bool) { told << "answered"; });
+        questions.certificate(UntrustedCertificate(Other, CertificateProblem::DateInvalid, "leaf", true,
+                                  [&told](bool accepted) { told << (accepted ? "accepted" : "refused"); }),
+            [&told] { told << "went back"; });
         EXPECT_TRUE(questions.busy());
     }
     QCoreApplication::processEvents();
-    EXPECT_TRUE(told.isEmpty());
+    // The permission is left to the engine; the certificate is refused.
+    EXPECT_EQ(told, QStringList{"refused"});
 }
 
 } // namespace

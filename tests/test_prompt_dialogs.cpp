@@ -115,12 +115,12 @@ QString Ask(DialogPrompts &prompts, QWidget *window, Question question)
     const QUrl url(QStringLiteral("https://site.test/"));
     switch (question) {
     case Question::Certificate:
-        return prompts.askCertificate(window, QWebEngineCertificateError::CertificateAuthorityInvalid, url)
+        return prompts.askCertificate(window, CertificateProblem::AuthorityInvalid, url)
                 == CertificateAnswer::Continue
             ? QStringLiteral("risky")
             : QStringLiteral("safe");
     case Question::Permission:
-        return prompts.askPermission(window, url, QWebEnginePage::Geolocation) == PermissionAnswer::Allow
+        return prompts.askPermission(window, url, PagePermission::Location) == PermissionAnswer::Allow
             ? QStringLiteral("risky")
             : QStringLiteral("safe");
     case Question::ExternalLink:

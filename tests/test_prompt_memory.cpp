@@ -31,21 +31,21 @@ TEST(PromptMemory, PermissionAnswerHoldsForThatOriginAndFeature)
 {
     PromptMemory memory;
     const QUrl origin = Url("https://maps.test/");
-    EXPECT_EQ(memory.permission(origin, QWebEnginePage::Geolocation), std::nullopt);
+    EXPECT_EQ(memory.permission(origin, PagePermission::Location), std::nullopt);
 
-    memory.rememberPermission(origin, QWebEnginePage::Geolocation, PermissionAnswer::Allow);
-    memory.rememberPermission(origin, QWebEnginePage::Notifications, PermissionAnswer::Deny);
-    EXPECT_EQ(memory.permission(origin, QWebEnginePage::Geolocation), PermissionAnswer::Allow);
+    memory.rememberPermission(origin, PagePermission::Location, PermissionAnswer::Allow);
+    memory.rememberPermission(origin, PagePermission::Notifications, PermissionAnswer::Deny);
+    EXPECT_EQ(memory.permission(origin, PagePermission::Location), PermissionAnswer::Allow);
     EXPECT_EQ(
-        memory.permission(Url("https://maps.test:443/route"), QWebEnginePage::Geolocation), PermissionAnswer::Allow);
-    EXPECT_EQ(memory.permission(origin, QWebEnginePage::Notifications), PermissionAnswer::Deny);
+        memory.permission(Url("https://maps.test:443/route"), PagePermission::Location), PermissionAnswer::Allow);
+    EXPECT_EQ(memory.permission(origin, PagePermission::Notifications), PermissionAnswer::Deny);
 
-    EXPECT_EQ(memory.permission(origin, QWebEnginePage::MediaVideoCapture), std::nullopt);
-    EXPECT_EQ(memory.permission(Url("http://maps.test/"), QWebEnginePage::Geolocation), std::nullopt);
-    EXPECT_EQ(memory.permission(Url("https://maps.test:8443/"), QWebEnginePage::Geolocation), std::nullopt);
-    EXPECT_EQ(memory.permission(Url("https://evil-maps.test/"), QWebEnginePage::Geolocation), std::nullopt);
+    EXPECT_EQ(memory.permission(origin, PagePermission::Camera), std::nullopt);
+    EXPECT_EQ(memory.permission(Url("http://maps.test/"), PagePermission::Location), std::nullopt);
+    EXPECT_EQ(memory.permission(Url("https://maps.test:8443/"), PagePermission::Location), std::nullopt);
+    EXPECT_EQ(memory.permission(Url("https://evil-maps.test/"), PagePermission::Location), std::nullopt);
 
     // A later answer replaces the earlier one.
-    memory.rememberPermission(origin, QWebEnginePage::Geolocation, PermissionAnswer::Deny);
-    EXPECT_EQ(memory.permission(origin, QWebEnginePage::Geolocation), PermissionAnswer::Deny);
+    memory.rememberPermission(origin, PagePermission::Location, PermissionAnswer::Deny);
+    EXPECT_EQ(memory.permission(origin, PagePermission::Location), PermissionAnswer::Deny);
 }

@@ -4,6 +4,7 @@
 #include "TestApplication.h"
 #include "TlsLoopbackServer.h"
 
+#include "engine/WebEngineAdapter.h"
 #include "prompts/DialogPrompts.h"
 #include "prompts/PageQuestions.h"
 #include "prompts/PromptMemory.h"
@@ -11,12 +12,10 @@
 #include <QAuthenticator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QWebEngineCertificateError>
 #include <QWebEnginePage>
-#include <QWebEngineView>
 
-// The questions a page asks, answered by the window's own PageQuestions over a
-// plain engine view, against the test servers they need: a page over HTTPS
+// The questions a page asks, answered by the window's own PageQuestions over
+// the engine's adapter, against the test servers they need: a page over HTTPS
 // with a certificate made for the test, and a page behind sign-in.
 class PromptServersTest final : public QObject {
     Q_OBJECT
@@ -33,29 +32,29 @@ private:
     bool load(const QUrl &url);
     QString pageText();
 
-    std::unique_ptr<QWebEngineView> view;
+    std::unique_ptr<WebEngineAdapter> engine;
 };
 
 void PromptServersTest::init()
 {
-    view = std::make_unique<QWebEngineView>();
-    view->resize(400, 300);
-    view->show();
+    engine = std::make_unique<WebEngineAdapter>();
+    engine->view()->resize(400, 300);
+    engine->view()->show();
 }
 
 void PromptServersTest::cleanup()
 {
-    view.reset();
+    engine.reset();
 }
 
 bool PromptServersTest::load(const QUrl &url)
 {
-    return loadSync(view->page(), url);
+    return loadSync(engine->page(), url);
 }
 
 QString PromptServersTest::pageText()
 {
-    return evaluateJavaScriptSync(view->page(), QStringLiteral("document.body.innerText")).toString();
+    return evaluateJavaScriptSync(engine->page(), QStringLiteral("document.body.innerText")).toString();
 }
 
 void PromptServersTest::selfSignedPageRaisesCertificateErrorAndLoadsOnlyWhenAccepted()
@@ -66,17 +65,18 @@ void PromptServersTest::selfSignedPageRaisesCertificateErrorAndLoadsOnlyWhenAcce
 
     FakePrompts prompts;
     PromptMemory memory;
-    PageQuestions questions(prompts, memory, view.get());
-    QList<QWebEngineCertificateError::Type> problems;
-    connect(view->page(), &QWebEnginePage::certificateError, this, [&](QWebEngineCertificateError error) {
-        problems << error.type();
-        QVERIFY(error.isOverridable());
-        QCOMPARE(error.url().host(), QStringLiteral("127.0.0.1"));
-        questions.certificate(error, {});
+    PageQuestions questions(prompts, memory, engine->view());
+    QList<CertificateProblem> problems;
+    connect(engine.get(), &HtmlEngine::CertificateError, this, [&](UntrustedCertificate certificate) {
+        problems << certificate.problem();
+        QVERIFY(certificate.isOverridable());
+        QCOMPARE(certificate.url().host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(certificate.leafCertificate(), tls.certificate().toDer());
+        questions.certificate(certificate, {});
     });
 
     QVERIFY(!load(tls.url(QStringLiteral("/"))));
-    QCOMPARE(problems, QList{QWebEngineCertificateError::CertificateAuthorityInvalid});
+    QCOMPARE(problems, QList{CertificateProblem::AuthorityInvalid});
     QVERIFY(tls.handshakes >= 1);
     QVERIFY2(!tls.requests.contains(QStringLiteral("/")), qPrintable(tls.requests.join(' ')));
     QCOMPARE(prompts.certificates.size(), std::size_t(1));
@@ -104,9 +104,9 @@ void PromptServersTest::signInPageAsksOnceAndGetsTheTypedCredentials()
         QStringLiteral("pa55 wörd"), "<html><body>inside</body></html>");
     DialogPrompts prompts;
     PromptMemory memory;
-    PageQuestions questions(prompts, memory, view.get());
+    PageQuestions questions(prompts, memory, engine->view());
     int asked = 0;
-    connect(view->page(), &QWebEnginePage::authenticationRequired, this,
+    connect(engine->page(), &QWebEnginePage::authenticationRequired, this,
         [&](const QUrl &url, QAuthenticator *authenticator) {
             ++asked;
             questions.signIn(url, authenticator, {});
@@ -139,9 +139,9 @@ void PromptServersTest::cancelledSignInShowsTheServersRefusal()
         QStringLiteral("pw"), "<html><body>inside</body></html>", "<html><body>no entry without a name</body></html>");
     DialogPrompts prompts;
     PromptMemory memory;
-    PageQuestions questions(prompts, memory, view.get());
+    PageQuestions questions(prompts, memory, engine->view());
     int asked = 0;
-    connect(view->page(), &QWebEnginePage::authenticationRequired, this,
+    connect(engine->page(), &QWebEnginePage::authenticationRequired, this,
         [&](const QUrl &url, QAuthenticator *authenticator) {
             // Asked again means the engine retried behind the person's back;
             // the count shows it without a second dialog to answer.
@@ -178,26 +178,23 @@ void PromptServersTest::permissionAnswersReachThePage()
     PromptMemory memory;
     // The page asks from a script of the test's; here that counts as the
     // person's click.
-    PageQuestions questions(prompts, memory, view.get(), [] { return true; });
-    connect(view->page(), &QWebEnginePage::featurePermissionRequested, this,
-        [&](const QUrl &origin, QWebEnginePage::Feature feature) {
-            QCOMPARE(origin.host(), QStringLiteral("127.0.0.1"));
-            questions.permission(origin, feature, [this, origin, feature](bool granted) {
-                view->page()->setFeaturePermission(origin, feature,
-                    granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
-            });
-        });
+    PageQuestions questions(prompts, memory, engine->view(), [] { return true; });
+    connect(engine.get(), &HtmlEngine::PermissionRequested, this, [&](const QUrl &origin, PagePermission permission) {
+        QCOMPARE(origin.host(), QStringLiteral("127.0.0.1"));
+        questions.permission(origin, permission,
+            [this, origin, permission](bool granted) { engine->answerPermission(origin, permission, granted); });
+    });
     const auto titleAfter = [&](const QString &script) {
-        view->page()->runJavaScript(script);
+        engine->page()->runJavaScript(script);
         WaitUntil(
             [&] {
-                return !view->title().isEmpty() && view->title() != QStringLiteral("asking")
-                    && view->title() != QStringLiteral("127.0.0.1:%1/ask").arg(server.url({}).port());
+                return !engine->title().isEmpty() && engine->title() != QStringLiteral("asking")
+                    && engine->title() != QStringLiteral("127.0.0.1:%1/ask").arg(server.url({}).port());
             },
             5000);
-        const QString title = view->title();
-        view->page()->runJavaScript(QStringLiteral("document.title = 'asking'"));
-        WaitUntil([&] { return view->title() == QStringLiteral("asking"); }, 5000);
+        const QString title = engine->title();
+        engine->page()->runJavaScript(QStringLiteral("document.title = 'asking'"));
+        WaitUntil([&] { return engine->title() == QStringLiteral("asking"); }, 5000);
         return title;
     };
 
@@ -205,8 +202,8 @@ void PromptServersTest::permissionAnswersReachThePage()
     QCOMPARE(titleAfter(QStringLiteral("ask('location')")), QStringLiteral("location refused 1"));
     QCOMPARE(titleAfter(QStringLiteral("ask('notifications')")), QStringLiteral("notifications denied"));
     QCOMPARE(prompts.permissions.size(), std::size_t(2));
-    QCOMPARE(prompts.permissions[0].feature, QWebEnginePage::Geolocation);
-    QCOMPARE(prompts.permissions[1].feature, QWebEnginePage::Notifications);
+    QCOMPARE(prompts.permissions[0].permission, PagePermission::Location);
+    QCOMPARE(prompts.permissions[1].permission, PagePermission::Notifications);
     // Denied for the run: asked again, the page hears the same without a box.
     QCOMPARE(titleAfter(QStringLiteral("ask('notifications')")), QStringLiteral("notifications denied"));
     QCOMPARE(prompts.permissions.size(), std::size_t(2));

@@ -1,27 +1,29 @@
 #include "prompts/PromptText.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
-using Error = QWebEngineCertificateError;
-using Page = QWebEnginePage;
+using Error = CertificateProblem;
+using Page = PagePermission;
 
 TEST(CertificateProblemText, SaysInWordsWhatIsWrongNamingTheHost)
 {
     const struct {
-        Error::Type problem;
+        Error problem;
         const char *words;
     } cases[] = {
-        {Error::CertificateAuthorityInvalid,
+        {Error::AuthorityInvalid,
             "The certificate of example.org is not issued by an authority this "
             "computer trusts."},
-        {Error::CertificateCommonNameInvalid, "The certificate of example.org is made out to a different site."},
-        {Error::CertificateDateInvalid, "The certificate of example.org has expired or is not valid yet."},
-        {Error::CertificateRevoked, "The certificate of example.org has been revoked by its issuer."},
-        {Error::CertificateWeakSignatureAlgorithm, "The certificate of example.org is signed with a weak algorithm."},
-        {Error::CertificateWeakKey, "The certificate of example.org uses a weak key."},
-        {Error::CertificateInvalid, "The certificate of example.org is not valid."},
-        {Error::CertificateContainsErrors, "The certificate of example.org contains errors."},
-        {Error::SslObsoleteVersion, "example.org uses an old, unsafe version of the secure connection."},
+        {Error::NameMismatch, "The certificate of example.org is made out to a different site."},
+        {Error::DateInvalid, "The certificate of example.org has expired or is not valid yet."},
+        {Error::Revoked, "The certificate of example.org has been revoked by its issuer."},
+        {Error::WeakSignatureAlgorithm, "The certificate of example.org is signed with a weak algorithm."},
+        {Error::WeakKey, "The certificate of example.org uses a weak key."},
+        {Error::Invalid, "The certificate of example.org is not valid."},
+        {Error::ContainsErrors, "The certificate of example.org contains errors."},
+        {Error::ObsoleteProtocol, "example.org uses an old, unsafe version of the secure connection."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CertificateProblemText(c.problem, QStringLiteral("example.org")).toStdString(), c.words);
@@ -29,15 +31,13 @@ TEST(CertificateProblemText, SaysInWordsWhatIsWrongNamingTheHost)
 
 TEST(CertificateProblemText, EveryProblemHasItsOwnWords)
 {
-    const QList<Error::Type> problems = {Error::SslPinnedKeyNotInCertificateChain, Error::CertificateCommonNameInvalid,
-        Error::CertificateDateInvalid, Error::CertificateAuthorityInvalid, Error::CertificateContainsErrors,
-        Error::CertificateNoRevocationMechanism, Error::CertificateUnableToCheckRevocation, Error::CertificateRevoked,
-        Error::CertificateInvalid, Error::CertificateWeakSignatureAlgorithm, Error::CertificateNonUniqueName,
-        Error::CertificateWeakKey, Error::CertificateNameConstraintViolation, Error::CertificateValidityTooLong,
-        Error::CertificateTransparencyRequired, Error::CertificateSymantecLegacy,
-        Error::CertificateKnownInterceptionBlocked, Error::SslObsoleteVersion};
+    const QList<Error> problems = {Error::PinnedKeyNotInChain, Error::NameMismatch, Error::DateInvalid,
+        Error::AuthorityInvalid, Error::ContainsErrors, Error::NoRevocationMechanism, Error::UnableToCheckRevocation,
+        Error::Revoked, Error::Invalid, Error::WeakSignatureAlgorithm, Error::NonUniqueName, Error::WeakKey,
+        Error::NameConstraintViolation, Error::ValidityTooLong, Error::TransparencyRequired, Error::LegacyAuthority,
+        Error::KnownInterception, Error::ObsoleteProtocol, Error::Other};
     QSet<QString> texts;
-    for (Error::Type problem : problems) {
+    for (Error problem : problems) {
         const QString text = CertificateProblemText(problem, QStringLiteral("h.test"));
         EXPECT_TRUE(text.contains(QStringLiteral("h.test"))) << text.toStdString();
         texts.insert(text);
@@ -48,27 +48,27 @@ TEST(CertificateProblemText, EveryProblemHasItsOwnWords)
 TEST(CertificateProblemText, HostIsTakenAsItIs)
 {
     // Placeholders or markup in a host are text, not instructions.
-    EXPECT_EQ(CertificateProblemText(Error::CertificateRevoked, QStringLiteral("%2<b>x</b>")),
+    EXPECT_EQ(CertificateProblemText(Error::Revoked, QStringLiteral("%2<b>x</b>")),
         QStringLiteral("The certificate of %2<b>x</b> has been revoked by its issuer."));
 }
 
 TEST(PermissionQuestionText, NamesTheSiteAndWhatItWants)
 {
     const struct {
-        Page::Feature feature;
+        Page permission;
         const char *question;
     } cases[] = {
-        {Page::Geolocation, "Allow site.test:8080 to use your location?"},
+        {Page::Location, "Allow site.test:8080 to use your location?"},
         {Page::Notifications, "Allow site.test:8080 to show notifications?"},
-        {Page::MediaVideoCapture, "Allow site.test:8080 to use your camera?"},
-        {Page::MediaAudioCapture, "Allow site.test:8080 to use your microphone?"},
-        {Page::MediaAudioVideoCapture, "Allow site.test:8080 to use your camera and microphone?"},
-        {Page::DesktopVideoCapture, "Allow site.test:8080 to share your screen?"},
-        {Page::DesktopAudioVideoCapture, "Allow site.test:8080 to share your screen and its sound?"},
+        {Page::Camera, "Allow site.test:8080 to use your camera?"},
+        {Page::Microphone, "Allow site.test:8080 to use your microphone?"},
+        {Page::CameraAndMicrophone, "Allow site.test:8080 to use your camera and microphone?"},
+        {Page::ScreenShare, "Allow site.test:8080 to share your screen?"},
+        {Page::ScreenShareWithSound, "Allow site.test:8080 to share your screen and its sound?"},
         {Page::MouseLock, "Allow site.test:8080 to lock the mouse pointer?"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PermissionQuestionText(QStringLiteral("site.test:8080"), c.feature).toStdString(), c.question);
+        EXPECT_EQ(PermissionQuestionText(QStringLiteral("site.test:8080"), c.permission).toStdString(), c.question);
 }
 
 TEST(SiteName, IsTheHostWithAnyPortGiven)

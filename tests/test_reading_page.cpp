@@ -1,8 +1,10 @@
 #include "TestApplication.h"
 
+#include "engine/OwnPageHandler.h"
+#include "engine/OwnPages.h"
+#include "engine/WebEngineAdapter.h"
 #include "reading/ArticleExtractor.h"
 #include "reading/ReadAloud.h"
-#include "reading/ReaderSchemeHandler.h"
 #include "reading/ReaderView.h"
 
 #include <QFile>
@@ -17,8 +19,9 @@
 
 #include <vector>
 
-// The page side of reading: the main text Readability finds, the fallback and
-// the cap, the reader view and Back, and Read Aloud's marks on a real page.
+// The page side of reading, through the engine's adapter: the main text
+// Readability finds, the fallback and the cap, the reader view and Back, and
+// Read Aloud's marks on a real page.
 class ReadingPageTest final : public QObject {
     Q_OBJECT
 
@@ -57,11 +60,11 @@ public:
     int stops = 0;
 };
 
-Article extract(QWebEnginePage &page)
+Article extract(HtmlEngine &engine)
 {
     CallbackSpy<Article> article;
     QObject context;
-    ArticleExtractor::Extract(page, &context, article.ref());
+    ArticleExtractor::Extract(engine, &context, article.ref());
     return article.waitForResult(30000);
 }
 
@@ -96,9 +99,10 @@ QString paragraphs(int count)
 
 void ReadingPageTest::mainTextLeavesOutSidebarAndNavigation()
 {
-    QWebEnginePage page(&m_profile);
+    WebEngineAdapter engine(&m_profile);
+    QWebEnginePage &page = *engine.page();
     QVERIFY(loadSync(&page, QUrl::fromLocalFile(QStringLiteral(VANTREEL_TEST_DATA "/python-colorsys.html"))));
-    const Article article = extract(page);
+    const Article article = extract(engine);
     QVERIFY(article.fromArticle);
     QVERIFY2(article.title.contains(QStringLiteral("colorsys")), qPrintable(article.title));
     QVERIFY2(article.text.contains(QStringLiteral("defines bidirectional conversions of color values")),
@@ -112,11 +116,12 @@ void ReadingPageTest::mainTextLeavesOutSidebarAndNavigation()
 
 void ReadingPageTest::pageWithoutArticleGivesItsText()
 {
-    QWebEnginePage page(&m_profile);
+    WebEngineAdapter engine(&m_profile);
+    QWebEnginePage &page = *engine.page();
     QVERIFY(setHtmlSync(page,
         QStringLiteral("<html lang=\"de\"><body><ul><li><a href=\"/\">Start</a></li><li>Kontakt</li></ul>"
                        "<p>Kurz und gut.</p><script>var hidden = 'not text';</script></body></html>")));
-    const Article article = extract(page);
+    const Article article = extract(engine);
     QVERIFY(!article.fromArticle);
     QVERIFY(article.contentHtml.isEmpty());
     QCOMPARE(
@@ -138,9 +143,10 @@ void ReadingPageTest::hugePageIsCapped()
             file.write(block);
         file.write("</article></body></html>");
     }
-    QWebEnginePage page(&m_profile);
+    WebEngineAdapter engine(&m_profile);
+    QWebEnginePage &page = *engine.page();
     QVERIFY(loadSync(&page, QUrl::fromLocalFile(path), 60000));
-    const Article article = extract(page);
+    const Article article = extract(engine);
     QVERIFY2(article.text.size() <= ArticleExtractor::TextLimit, qPrintable(QString::number(article.text.size())));
     QVERIFY2(
         article.text.size() > ArticleExtractor::TextLimit - 1000, qPrintable(QString::number(article.text.size())));
@@ -150,7 +156,8 @@ void ReadingPageTest::hugePageIsCapped()
 
 void ReadingPageTest::readerViewShowsTheArticleOnly()
 {
-    QWebEnginePage page(&m_profile);
+    WebEngineAdapter engine(&m_profile);
+    QWebEnginePage &page = *engine.page();
     const QString original = QStringLiteral(
         "<html lang=\"en\"><head><title>River news</title></head><body>"
         "<nav><a href=\"/\">Home</a> | <a href=\"/about\">About us</a></nav>"
@@ -168,11 +175,18 @@ void ReadingPageTest::readerViewShowsTheArticleOnly()
     ReaderView reader;
     QSignalSpy shown(&reader, &ReaderView::shown);
     QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
-    reader.show(page);
+    QSignalSpy asked(&engine, &HtmlEngine::ExternalLinkRequested);
+    QSignalSpy reported(&engine, &HtmlEngine::NavigateComplete2);
+    reader.show(engine);
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 20000);
     QCOMPARE(loaded.first().first().toBool(), true);
     QCOMPARE(shown.count(), 1);
     QVERIFY(ReaderView::isReaderPage(page.url()));
+    // The browser's own page, shown in the window like any other: no
+    // question about another program.
+    QCOMPARE(asked.count(), 0);
+    QTRY_VERIFY(!reported.isEmpty());
+    QCOMPARE(reported.last().first().toUrl(), shown.first().first().toUrl());
 
     const QVariantMap seen = isolated(page,
         QStringLiteral("({ ran: document.documentElement.getAttribute('data-ran'),"
@@ -198,7 +212,7 @@ void ReadingPageTest::readerViewShowsTheArticleOnly()
     // Read Aloud works in the reader view, its marks included.
     HeldVoice voice;
     ReadAloud reading(voice);
-    reading.setPage(&page);
+    reading.setPage(&engine);
     QSignalSpy marked(&reading, &ReadAloud::sentenceMarked);
     reading.start();
     QTRY_VERIFY_WITH_TIMEOUT(!voice.spoken.isEmpty(), 20000);
@@ -225,8 +239,9 @@ void ReadingPageTest::readerPolicyStopsScriptsThatGetThrough()
     article.contentHtml = QStringLiteral(
         "<p>Text.</p><script>document.documentElement.setAttribute('data-ran', 'script')</script>"
         "<img src=\"data:,\" onerror=\"document.documentElement.setAttribute('data-ran', 'onerror')\">");
-    QWebEnginePage page(&m_profile);
-    const QUrl url = ReaderSchemeHandler::For(m_profile).add(ReaderView::BuildReaderPage(article));
+    WebEngineAdapter engine(&m_profile);
+    QWebEnginePage &page = *engine.page();
+    const QUrl url = OwnPageHandler::For(m_profile).add(ReaderView::BuildReaderPage(article));
     QVERIFY(loadSync(&page, url));
     QTest::qWait(200);
     QCOMPARE(isolated(page, QStringLiteral("document.scripts.length")).toInt(), 1);
@@ -238,25 +253,35 @@ void ReadingPageTest::webPageCannotOpenTheReader()
     Article article;
     article.title = QStringLiteral("Private");
     article.text = QStringLiteral("Only the program opens this.");
-    const QUrl url = ReaderSchemeHandler::For(m_profile).add(ReaderView::BuildReaderPage(article));
-    QWebEnginePage page(&m_profile);
+    const QUrl url = OwnPageHandler::For(m_profile).add(ReaderView::BuildReaderPage(article));
+    WebEngineAdapter engine(&m_profile);
+    QWebEnginePage &page = *engine.page();
     QVERIFY(setHtmlSync(page, QStringLiteral("<p>A web page.</p>")));
     const QUrl webUrl = page.url();
-    evaluateJavaScriptSync(&page,
-        QStringLiteral("location.href = %1; true")
-            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{url.toString()}).toJson(QJsonDocument::Compact))
-                     .mid(1)
-                     .chopped(1)));
-    QTest::qWait(1000);
-    // Refused: the web page stays, or the engine shows its error page.
-    const QString shown = isolated(page, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
-    QVERIFY2(!shown.contains(QStringLiteral("Only the program")), qPrintable(shown));
-    QVERIFY2(page.url() == webUrl || page.title() != QStringLiteral("Private"), qPrintable(page.title()));
+    const QString target
+        = QString::fromUtf8(QJsonDocument(QJsonArray{url.toString()}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    QTest::qWait(100);
+    QSignalSpy asked(&engine, &HtmlEngine::ExternalLinkRequested);
+    QSignalSpy reported(&engine, &HtmlEngine::BeforeNavigate2);
+    // A script's navigation, and a link the page clicks itself.
+    for (const QString &script : {QStringLiteral("location.href = %1; true"),
+             QStringLiteral("const a = document.createElement('a'); a.href = %1; document.body.append(a); a.click(); "
+                            "true")}) {
+        evaluateJavaScriptSync(&page, script.arg(target));
+        QTest::qWait(1000);
+        // Refused without a word: no question, nothing reported, the web page stays.
+        QCOMPARE(asked.count(), 0);
+        QCOMPARE(reported.count(), 0);
+        QCOMPARE(page.url(), webUrl);
+        const QString shown = isolated(page, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+        QVERIFY2(!shown.contains(QStringLiteral("Only the program")), qPrintable(shown));
+    }
 }
 
 void ReadingPageTest::readAloudMarksEachSentence()
 {
-    QWebEnginePage page(&m_profile);
+    WebEngineAdapter engine(&m_profile);
+    QWebEnginePage &page = *engine.page();
     QVERIFY(setHtmlSync(page,
         QStringLiteral("<html lang=\"en\"><body><article><h1>Hills</h1>%1"
                        "<p id=\"split\">A sentence <b>split across</b> elements. And the last one.</p>"
@@ -264,7 +289,7 @@ void ReadingPageTest::readAloudMarksEachSentence()
             .arg(paragraphs(6))));
     HeldVoice voice;
     ReadAloud reading(voice);
-    reading.setPage(&page);
+    reading.setPage(&engine);
     QSignalSpy marked(&reading, &ReadAloud::sentenceMarked);
     reading.start();
     QTRY_VERIFY_WITH_TIMEOUT(!voice.spoken.isEmpty(), 20000);
@@ -296,7 +321,8 @@ void ReadingPageTest::readAloudMarksEachSentence()
 
 void ReadingPageTest::readAloudReadsTheSelection()
 {
-    QWebEnginePage page(&m_profile);
+    WebEngineAdapter engine(&m_profile);
+    QWebEnginePage &page = *engine.page();
     QVERIFY(setHtmlSync(page,
         QStringLiteral("<html lang=\"fr\"><body><article>%1<p id=\"chosen\">Bonjour tout le monde. Au revoir.</p>"
                        "</article></body></html>")
@@ -304,7 +330,7 @@ void ReadingPageTest::readAloudReadsTheSelection()
     isolated(page, QStringLiteral("getSelection().selectAllChildren(document.getElementById('chosen')); true"));
     HeldVoice voice;
     ReadAloud reading(voice);
-    reading.setPage(&page);
+    reading.setPage(&engine);
     reading.start();
     QTRY_VERIFY_WITH_TIMEOUT(!voice.spoken.isEmpty(), 20000);
     const QStringList chosen{"Bonjour tout le monde.", "Au revoir."};
@@ -318,7 +344,7 @@ void ReadingPageTest::readAloudReadsTheSelection()
 int main(int argc, char **argv)
 {
     PrepareEngineEnvironment();
-    ReaderView::RegisterScheme();
+    OwnPages::RegisterScheme();
     Application app(argc, argv);
     ReadingPageTest test;
     return QTest::qExec(&test, argc, argv);

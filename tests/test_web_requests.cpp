@@ -233,7 +233,7 @@ void WebRequestsTest::certificateQuestionIsRememberedForTheRun()
     window->findChild<QComboBox *>(QStringLiteral("URLs"))->setEditText(tls.url(QStringLiteral("/secure")).toString());
     window->GoToAddress();
     QTRY_COMPARE_WITH_TIMEOUT(prompts.certificates.size(), std::size_t(1), 15000);
-    QCOMPARE(prompts.certificates[0].problem, QWebEngineCertificateError::CertificateAuthorityInvalid);
+    QCOMPARE(prompts.certificates[0].problem, CertificateProblem::AuthorityInvalid);
     QTest::qWait(500);
     QVERIFY(!tls.requests.contains(QStringLiteral("/secure")));
     QCOMPARE(engineOf(window).page()->title(), QStringLiteral("b"));

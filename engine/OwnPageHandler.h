@@ -7,15 +7,15 @@
 
 class QWebEngineProfile;
 
-// Serves the reader view's pages (vantreel-reader:<id>) for one profile,
-// from memory. Only the program opens them: a request a web page started is
-// refused, and so is any but GET.
-class ReaderSchemeHandler final : public QWebEngineUrlSchemeHandler {
+// Serves the browser's own pages (OwnPages) for one profile, from memory.
+// Only the program opens them: a request a web page started is refused, and
+// so is any but GET.
+class OwnPageHandler final : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 
 public:
     // The profile's handler, installed on first use.
-    static ReaderSchemeHandler &For(QWebEngineProfile &profile);
+    static OwnPageHandler &For(QWebEngineProfile &profile);
 
     // Keeps html and says the address that serves it.
     QUrl add(const QString &html);
@@ -23,7 +23,7 @@ public:
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
 private:
-    explicit ReaderSchemeHandler(QObject *parent);
+    explicit OwnPageHandler(QObject *parent);
 
     // A few recent pages, so that Back and Forward find them again.
     static constexpr int Kept = 32;

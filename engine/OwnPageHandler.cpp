@@ -1,38 +1,38 @@
-#include "reading/ReaderSchemeHandler.h"
+#include "engine/OwnPageHandler.h"
 
-#include "reading/ReaderView.h"
+#include "engine/OwnPages.h"
 
 #include <QBuffer>
 #include <QUuid>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 
-ReaderSchemeHandler::ReaderSchemeHandler(QObject *parent)
+OwnPageHandler::OwnPageHandler(QObject *parent)
     : QWebEngineUrlSchemeHandler(parent)
 { }
 
-ReaderSchemeHandler &ReaderSchemeHandler::For(QWebEngineProfile &profile)
+OwnPageHandler &OwnPageHandler::For(QWebEngineProfile &profile)
 {
-    const QByteArray scheme(ReaderView::Scheme);
-    if (auto *installed = qobject_cast<ReaderSchemeHandler *>(
+    const QByteArray scheme(OwnPages::Scheme);
+    if (auto *installed = qobject_cast<OwnPageHandler *>(
             const_cast<QWebEngineUrlSchemeHandler *>(profile.urlSchemeHandler(scheme))))
         return *installed;
-    auto *handler = new ReaderSchemeHandler(&profile);
+    auto *handler = new OwnPageHandler(&profile);
     profile.installUrlSchemeHandler(scheme, handler);
     return *handler;
 }
 
-QUrl ReaderSchemeHandler::add(const QString &html)
+QUrl OwnPageHandler::add(const QString &html)
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_pages.insert(id, html.toUtf8());
     m_order << id;
     while (m_order.size() > Kept)
         m_pages.remove(m_order.takeFirst());
-    return QUrl(QStringLiteral("%1:%2").arg(QLatin1String(ReaderView::Scheme), id));
+    return QUrl(QStringLiteral("%1:%2").arg(QLatin1String(OwnPages::Scheme), id));
 }
 
-void ReaderSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+void OwnPageHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     if (job->requestMethod() != "GET") {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
@@ -40,7 +40,7 @@ void ReaderSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     }
     // A web page may not open the reader's pages (a link, a frame, a fetch).
     const QUrl initiator = job->initiator();
-    if (!initiator.isEmpty() && initiator.scheme() != QLatin1String(ReaderView::Scheme)) {
+    if (!initiator.isEmpty() && initiator.scheme() != QLatin1String(OwnPages::Scheme)) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
