@@ -4,6 +4,7 @@
 
 #include "mainwindow/Main.h"
 
+#include <functional>
 #include <memory>
 
 // A window's parts as the fixtures give them: an engine of type Engine, which
@@ -13,9 +14,14 @@ template <typename Engine> struct WindowParts : FakeServices {
     std::unique_ptr<Engine> ownedEngine = std::make_unique<Engine>();
     Engine &engine = *ownedEngine;
     std::unique_ptr<TMainForm> window;
+    // What a test adds to the fake services (the store, the reader...).
+    std::function<void(MainServices &)> addServices;
 
     void makeWindow(const MainSettings &settings)
     {
-        window = std::make_unique<TMainForm>(std::move(ownedEngine), services(), settings);
+        MainServices given = services();
+        if (addServices)
+            addServices(given);
+        window = std::make_unique<TMainForm>(std::move(ownedEngine), given, settings);
     }
 };

@@ -16,6 +16,7 @@
 
 #include "downloads/DownloadManager.h"
 #include "engine/EngineProfile.h"
+#include "engine/OwnPages.h"
 #include "engine/WebEngineAdapter.h"
 #include "mainwindow/Main.h"
 #include "reading/ReadAloud.h"
@@ -799,7 +800,7 @@ int main(int argc, char **argv)
 {
     PrepareEngineEnvironment();
     // The reader view's pages are the engine's to know before it starts.
-    ReaderView::RegisterScheme();
+    OwnPages::RegisterScheme();
     // No printer, whatever the machine has: printing stops at its dialogs
     // and its refusal.
     qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
