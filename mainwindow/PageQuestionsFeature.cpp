@@ -13,13 +13,13 @@
 #include <QPointer>
 
 PageQuestionsFeature::PageQuestionsFeature(
-    WindowHost &host, const MainServices &services, NavigationFeature &navigation, const WindowOrigin &origin)
+    WindowHost &host, const MainServices &services, NavigationFeature &navigation, WindowOrigin &origin)
     : WindowFeature(host)
     , m_navigation(navigation)
     , m_launcher(services.launcher)
 {
     m_questions = std::make_unique<PageQuestions>(prompts(services), promptMemory(services), host.window(),
-        [&origin] { return origin.personActedRecently(); });
+        [&origin] { return origin.personActedRecently(); }, [&origin] { origin.forgetActivation(); });
 
     HtmlEngine *engine = &host.engine();
     // The engine takes the answer to a sign-in when the signal returns, and
@@ -80,5 +80,12 @@ void PageQuestionsFeature::WebBrowser1CertificateError(UntrustedCertificate cert
 void PageQuestionsFeature::WebBrowser1ExternalLink(const QString &url)
 {
     m_navigation.leftToAnotherProgram();
-    m_questions->externalLink(QUrl(url), [this, url] { m_launcher.openUrl(QUrl(url), ShowErrorBox); });
+    m_questions->externalLink(QUrl(url), [this, url] {
+        m_launcher.openUrl(QUrl(url), [questions = QPointer(m_questions.get())](const QString &message) {
+            // Before the box: a page asking again while it is open is refused.
+            if (questions)
+                questions->launchFailed();
+            ShowErrorBox(message);
+        });
+    });
 }

@@ -23,7 +23,7 @@ class PageQuestionsFeature final : public WindowFeature {
 
 public:
     PageQuestionsFeature(
-        WindowHost &host, const MainServices &services, NavigationFeature &navigation, const WindowOrigin &origin);
+        WindowHost &host, const MainServices &services, NavigationFeature &navigation, WindowOrigin &origin);
     ~PageQuestionsFeature() override;
 
 private:

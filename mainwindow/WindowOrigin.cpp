@@ -33,7 +33,14 @@ TMainForm *WindowOrigin::opener() const
 
 bool WindowOrigin::personActedRecently() const
 {
-    return m_activation->recent(ActivationMsecs) || (m_opener && m_opener->personActedRecently());
+    return m_activation->recent(ActivationMsecs) || (m_opener && !m_openerActivationSpent && m_opener->personActedRecently());
+}
+
+void WindowOrigin::forgetActivation()
+{
+    m_activation->consume();
+    // The opener's click brought this window; it lets its page do no more.
+    m_openerActivationSpent = true;
 }
 
 void WindowOrigin::shown()

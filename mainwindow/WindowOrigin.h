@@ -23,6 +23,9 @@ public:
     bool openedByScript() const { return m_openedByScript; }
     TMainForm *opener() const;
     bool personActedRecently() const;
+    // Spends the person's last click or key in the page, and the opener's
+    // for this window's page: its next request needs a new one.
+    void forgetActivation();
     // The window is shown: the first time, a window a page opened gives its
     // page the keys.
     void shown();
@@ -31,5 +34,6 @@ private:
     UserActivation *m_activation;
     bool m_openedByScript = false;
     bool m_shown = false;
+    bool m_openerActivationSpent = false;
     QPointer<TMainForm> m_opener;
 };

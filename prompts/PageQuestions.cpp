@@ -34,11 +34,13 @@ struct PageQuestions::Waiting {
     std::vector<std::function<void(int)>> answered;
 };
 
-PageQuestions::PageQuestions(WebPrompts &prompts, PromptMemory &memory, QWidget *window, RecentActivation activation)
+PageQuestions::PageQuestions(WebPrompts &prompts, PromptMemory &memory, QWidget *window, RecentActivation activation,
+    ConsumeActivation consume)
     : m_prompts(prompts)
     , m_memory(memory)
     , m_window(window)
     , m_recentActivation(std::move(activation))
+    , m_consumeActivation(std::move(consume))
 { }
 
 // Questions still waiting are dropped unanswered: the engine takes that as
@@ -131,6 +133,8 @@ void PageQuestions::permission(
 
 void PageQuestions::externalLink(const QUrl &address, std::function<void()> open)
 {
+    if (!launchAllowed())
+        return;
     // mailto: goes straight to the mail program, as the launch bar's button
     // does; any other program is named to the person first.
     if (address.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
@@ -138,14 +142,43 @@ void PageQuestions::externalLink(const QUrl &address, std::function<void()> open
     auto question = std::make_unique<Waiting>();
     question->key = QLatin1String("program ") + address.toString();
     question->ask = [this, address] {
+        // Asked after one the person refused while it waited.
+        if (!launchAllowed())
+            return 0;
         return m_prompts.askExternalLink(m_window, address) == ExternalLinkAnswer::Open ? 1 : 0;
     };
     // The same link clicked again while its question is open opens once.
-    question->answered.push_back([open = std::move(open)](int given) {
+    question->answered.push_back([this, open = std::move(open)](int given) {
         if (given)
             open();
+        else
+            refuseLaunches();
     });
     enqueue(std::move(question));
+}
+
+bool PageQuestions::launchAllowed()
+{
+    if (!m_launchesRefused || !m_recentActivation)
+        return true;
+    if (!m_recentActivation())
+        return false;
+    m_launchesRefused = false;
+    return true;
+}
+
+void PageQuestions::launchFailed()
+{
+    refuseLaunches();
+}
+
+// The click that let the page ask is spent: a page that asks again at once,
+// in a loop, finds none.
+void PageQuestions::refuseLaunches()
+{
+    m_launchesRefused = true;
+    if (m_consumeActivation)
+        m_consumeActivation();
 }
 
 void PageQuestions::enqueue(std::unique_ptr<Waiting> question)

@@ -27,6 +27,7 @@ private slots:
     void startPageOpensOnceAfterShowThroughGoToAddress();
     void activationResetsCaptionAndHidesPanels();
     void errorLeavingAHandlerShowsTheBoxAndTheProgramGoesOn();
+    void aPageRepeatingAFailedLaunchGetsOneBoxUntilAClick();
     void stopAndRefreshButtonsCarryOutTheGoMenu();
     void overlayPanelsFloatOverThePage();
     void pageMenuAndZoomGoThroughTheEngine();
@@ -286,6 +287,34 @@ void MainWindowTest::errorLeavingAHandlerShowsTheBoxAndTheProgramGoesOn()
     QTest::mouseClick(f.find<QToolButton>("RefreshBtn"), Qt::LeftButton);
     QCOMPARE(f.engine.navigations.size(), 3);
     QVERIFY(f.window->isVisible());
+}
+
+void MainWindowTest::aPageRepeatingAFailedLaunchGetsOneBoxUntilAClick()
+{
+    Fixture f;
+    f.launcher.openFails = QStringLiteral("No program on this computer opens mailto: addresses");
+    const QString mail = QStringLiteral("mailto:ada@example.org");
+    // The page asks again while the box is open and once it was answered.
+    ModalDriver errors(ActiveModal,
+        [&](QMessageBox &box) {
+            emit f.engine.ExternalLinkRequested(mail);
+            PressOk(box);
+        },
+        ModalDriver::Times::Every);
+    emit f.engine.ExternalLinkRequested(mail);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
+    emit f.engine.ExternalLinkRequested(mail);
+    QTest::qWait(200);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(f.launcher.opened.size(), 1);
+
+    // The person's click on a mail link tries again.
+    QTest::mouseClick(f.engine.view(), Qt::LeftButton);
+    emit f.engine.ExternalLinkRequested(mail);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 2, 5000);
+    QTest::qWait(200);
+    QCOMPARE(errors.count(), 2);
+    QCOMPARE(f.launcher.opened.size(), 2);
 }
 
 void MainWindowTest::stopAndRefreshButtonsCarryOutTheGoMenu()

@@ -77,16 +77,17 @@ const QUrl Maps(QStringLiteral("https://maps.test/"));
 const QUrl Other(QStringLiteral("https://other.test/"));
 
 // One request as a page makes it: "notify SITE", "locate SITE", "camera SITE",
-// "program ADDRESS", "sign-in SITE", "certificate SITE" (one the person may
+// "program ADDRESS", "broken ADDRESS" (one whose program fails to start),
+// "click" (the person clicks in the page), "sign-in SITE", "certificate SITE" (one the person may
 // let through) or "forged SITE" (one the engine never lets through). Each
 // answer the page or the program gets is written into told as "<request>:
-// granted|denied|opened|signed in|refused|accepted|went back". "later" lets
+// granted|denied|opened|failed|signed in|refused|accepted|went back". "later" lets
 // every question asked so far be answered first.
 struct Harness {
     ScriptedPrompts prompts;
     PromptMemory memory;
     bool clicked = true;
-    PageQuestions questions{prompts, memory, nullptr, [this] { return clicked; }};
+    PageQuestions questions{prompts, memory, nullptr, [this] { return clicked; }, [this] { clicked = false; }};
     QStringList told;
 
     void request(const QString &event)
@@ -120,6 +121,13 @@ struct Harness {
         }
         else if (verb == QLatin1String("program"))
             questions.externalLink(QUrl(argument), [this, event] { told << event + QStringLiteral(": opened"); });
+        else if (verb == QLatin1String("broken"))
+            questions.externalLink(QUrl(argument), [this, event] {
+                told << event + QStringLiteral(": failed");
+                questions.launchFailed();
+            });
+        else if (verb == QLatin1String("click"))
+            clicked = true;
         else if (verb == QLatin1String("sign-in")) {
             QAuthenticator authenticator;
             questions.signIn(site, &authenticator, {});
@@ -171,6 +179,21 @@ TEST(PageQuestions, EachQuestionAndAnswer)
             {"program mailto:ada@example.org: opened"}},
         {"the same link clicked twice opens once", true, {"program foo:bar", "program foo:bar"}, {1},
             {"program foo:bar"}, {"program foo:bar: opened"}},
+        {"a page repeating a refused program is not asked again", true,
+            {"program foo:bar", "later", "program foo:bar", "program foo:other"}, {0}, {"program foo:bar"}, {}},
+        {"one waiting when the person refuses another is dropped", true, {"program foo:a", "program foo:b"}, {0},
+            {"program foo:a"}, {}},
+        {"a new click after Cancel may ask again", true, {"program foo:bar", "later", "click", "program foo:bar"},
+            {0, 1}, {"program foo:bar", "program foo:bar"}, {"program foo:bar: opened"}},
+        {"a page repeating a failed mail program launches it once", true,
+            {"broken mailto:ada@example.org", "broken mailto:ada@example.org", "program foo:bar"}, {}, {},
+            {"broken mailto:ada@example.org: failed"}},
+        {"a new click after a failed launch launches again", true,
+            {"broken mailto:ada@example.org", "click", "broken mailto:ada@example.org"}, {}, {},
+            {"broken mailto:ada@example.org: failed", "broken mailto:ada@example.org: failed"}},
+        {"a page's mail without a click opens, until it fails", false,
+            {"program mailto:ada@example.org", "broken mailto:ada@example.org", "program mailto:ada@example.org"}, {},
+            {}, {"program mailto:ada@example.org: opened", "broken mailto:ada@example.org: failed"}},
         {"sign-in with a name", true, {"sign-in maps"}, {1}, {"sign-in maps.test"}, {"sign-in maps: signed in"}},
         {"cancelled sign-in", true, {"sign-in maps"}, {0}, {"sign-in maps.test"}, {"sign-in maps: refused"}},
         {"a certificate let through", true, {"certificate maps"}, {1}, {"certificate maps.test"},
