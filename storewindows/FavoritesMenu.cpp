@@ -4,6 +4,14 @@
 
 #include <QMenu>
 
+namespace {
+
+// How wide a name is shown, in average characters: an imported name of a
+// thousand characters would make the menu as wide as the screen.
+constexpr int NameWidthInCharacters = 40;
+
+} // namespace
+
 FavoritesMenu::FavoritesMenu(FavoritesStore &favorites, QMenu *menu)
     : QObject(menu)
     , m_favorites(favorites)
@@ -42,17 +50,27 @@ void FavoritesMenu::update()
 void FavoritesMenu::fill(QMenu *menu, qint64 folder)
 {
     for (const Favorite &item : m_favorites.children(folder)) {
+        const QString name = item.name.isEmpty() ? item.url.toDisplayString() : item.name;
+        const QFontMetrics metrics = menu->fontMetrics();
+        const QString shown
+            = metrics.elidedText(name, Qt::ElideMiddle, metrics.averageCharWidth() * NameWidthInCharacters);
+        // The whole name stays to be read where the menu shows it cut.
+        const QString whole = shown != name ? name : QString();
         // An ampersand in a name is text, not a shortcut mark.
-        QString text = item.name.isEmpty() ? item.url.toDisplayString() : item.name;
+        QString text = shown;
         text.replace(QLatin1Char('&'), QStringLiteral("&&"));
         if (item.folder) {
             QMenu *submenu = menu->addMenu(text);
+            submenu->menuAction()->setToolTip(whole);
+            submenu->menuAction()->setStatusTip(whole);
             fill(submenu, item.id);
             if (submenu->isEmpty())
                 submenu->addAction(tr("(Empty)"))->setEnabled(false);
         } else {
             QAction *action = menu->addAction(text);
-            action->setToolTip(item.url.toDisplayString());
+            action->setToolTip(whole.isEmpty() ? item.url.toDisplayString()
+                                               : whole + QLatin1Char('\n') + item.url.toDisplayString());
+            action->setStatusTip(whole);
             connect(action, &QAction::triggered, this, [this, url = item.url] { emit openRequested(url); });
         }
     }

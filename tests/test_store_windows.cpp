@@ -283,6 +283,29 @@ private slots:
         favorites.remove(folder);
         filler.update();
         QCOMPARE(texts(&menu), (QStringList{"Add to Favorites...", "--", "Top"}));
+
+        // An imported name of a thousand characters, of a folder or a favorite,
+        // is shown cut, the whole of it kept for the tooltip and status bar.
+        const QString huge = "A" + QString(1022, 'w') + "Z";
+        const qint64 hugeFolder = favorites.addFolder(FavoritesStore::RootId, huge);
+        favorites.addFavorite(hugeFolder, huge, QUrl("https://huge.example/"));
+        filler.update();
+        const int limit = menu.fontMetrics().averageCharWidth() * 40;
+        QAction *folderAction = menu.actions().at(3);
+        QMenu *hugeMenu = folderAction->menu();
+        QVERIFY(hugeMenu);
+        QAction *hugeAction = hugeMenu->actions().at(0);
+        for (const QAction *action : {folderAction, hugeAction}) {
+            QVERIFY(action->text().startsWith('A') && action->text().endsWith('Z'));
+            QVERIFY(action->text().contains(QChar(0x2026)));
+            QVERIFY(menu.fontMetrics().horizontalAdvance(action->text()) <= limit);
+            QCOMPARE(action->statusTip(), huge);
+            QVERIFY(action->toolTip().startsWith(huge));
+        }
+        QVERIFY(menu.sizeHint().width() < limit * 2);
+        QVERIFY(hugeMenu->sizeHint().width() < limit * 2);
+        QCOMPARE(texts(&menu), (QStringList{"Add to Favorites...", "--", "Top", folderAction->text()}));
+        QCOMPARE(menu.actions().at(2)->statusTip(), QString());
     }
 
 private:
