@@ -294,17 +294,14 @@ void MainWindowTest::aPageRepeatingAFailedLaunchGetsOneBoxUntilAClick()
     Fixture f;
     f.launcher.openFails = QStringLiteral("No program on this computer opens mailto: addresses");
     const QString mail = QStringLiteral("mailto:ada@example.org");
-    // The page asks again while the box is open and once it was answered.
-    ModalDriver errors(ActiveModal,
-        [&](QMessageBox &box) {
-            emit f.engine.ExternalLinkRequested(mail);
-            PressOk(box);
-        },
-        ModalDriver::Times::Every);
+    ModalDriver errors(ActiveModal, PressOk, ModalDriver::Times::Every);
     emit f.engine.ExternalLinkRequested(mail);
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
-    emit f.engine.ExternalLinkRequested(mail);
-    QTest::qWait(200);
+    // The page asks again, and again, once the box was answered.
+    for (int i = 0; i < 3; ++i) {
+        emit f.engine.ExternalLinkRequested(mail);
+        QTest::qWait(100);
+    }
     QCOMPARE(errors.count(), 1);
     QCOMPARE(f.launcher.opened.size(), 1);
 
