@@ -1,6 +1,5 @@
 #include "engine/OwnPages.h"
 
-#include "engine/AddressToUrl.h"
 
 #include <QWebEngineUrlScheme>
 
@@ -14,16 +13,6 @@ void RegisterScheme()
     // opaque origin, with no cookies or storage, and reaches no other page.
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::NoAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
-}
-
-bool isOwnPage(const QUrl &url)
-{
-    return url.scheme().compare(QLatin1String(Scheme), Qt::CaseInsensitive) == 0;
-}
-
-bool isOwnPageAddress(const QString &address)
-{
-    return isOwnPage(AddressToUrl(address));
 }
 
 } // namespace OwnPages
