@@ -23,7 +23,6 @@ QToolButton *StatusButton(QAction *action, const QString &name, QWidget *parent)
     button->setObjectName(name);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
-    button->hide();
     return button;
 }
 } // namespace

@@ -16,7 +16,7 @@ class WindowFeature : public QObject {
 public:
     explicit WindowFeature(WindowHost &host);
 
-    // The window became active (the spec's activation steps of this feature).
+    // The window became active: this feature's steps of the window's activation.
     virtual void activated() {}
 
 protected:
