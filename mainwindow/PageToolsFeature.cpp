@@ -36,8 +36,7 @@ PageToolsFeature::PageToolsFeature(WindowHost &host, Ui::TMainForm &ui, SpeechVo
     handle(ui.ViewPagesourcecode1, &QAction::triggered, [this] { ViewPagesourcecode1Click(); });
 
     HtmlEngine *engine = &host.engine();
-    handle(engine, &HtmlEngine::PrintRequested,
-        [this] { m_tools->ExecWB(EngineCommand::Print, ExecOption::PromptUser); });
+    handle(engine, &HtmlEngine::PrintRequested, [this] { m_tools->printForPage(); });
     connect(engine, &HtmlEngine::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
     connect(m_tools, &PageTools::commandFailed, this, [](const QString &message) { ShowErrorBox(message); });
 }

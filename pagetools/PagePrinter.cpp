@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,6 +49,7 @@ void PagePrinter::printWithDialog()
 {
     ensureIdle();
     ensureDocument();
+    const QScopedValueRollback open(m_dialogOpen, true);
     QPrintDialog dialog(&printer(), m_window);
     dialog.setObjectName(QStringLiteral("printDialog"));
     if (dialog.exec() == QDialog::Accepted)
@@ -67,6 +69,7 @@ void PagePrinter::preview()
 {
     ensureIdle();
     ensureDocument();
+    const QScopedValueRollback open(m_dialogOpen, true);
     QPrintPreviewDialog dialog(&printer(), m_window);
     dialog.setObjectName(QStringLiteral("printPreviewDialog"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &PagePrinter::printAndWait);
@@ -76,6 +79,7 @@ void PagePrinter::preview()
 void PagePrinter::pageSetup()
 {
     ensureIdle();
+    const QScopedValueRollback open(m_dialogOpen, true);
     QPageSetupDialog dialog(&printer(), m_window);
     dialog.setObjectName(QStringLiteral("pageSetupDialog"));
     dialog.exec();

@@ -26,6 +26,8 @@ public:
     ~PagePrinter() override;
 
     bool isPrinting() const { return m_printing; }
+    // Printing, or one of the print dialogs is open.
+    bool isBusy() const { return m_printing || m_dialogOpen; }
 
     // Asks where and how to print, then prints; a cancelled dialog does nothing.
     void printWithDialog();
@@ -52,4 +54,5 @@ private:
     QPointer<QWidget> m_window;
     std::unique_ptr<QPrinter> m_printer;
     bool m_printing = false;
+    bool m_dialogOpen = false;
 };

@@ -36,6 +36,7 @@ PageTools::PageTools(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrint
     , m_printer(new PagePrinter(engine, window, std::move(printer), this))
 {
     connect(m_printer, &PagePrinter::failed, this, &PageTools::commandFailed);
+    m_clock.start();
 }
 
 PageTools::PageTools(HtmlEngine &engine, QWidget *window)
@@ -68,6 +69,13 @@ void PageTools::ExecWB(EngineCommand command, ExecOption option)
         return;
     default: edit(command, option); return;
     }
+}
+
+void PageTools::printForPage()
+{
+    if (m_printer->isBusy() || !m_engine.hasDocument() || !m_scriptPrints.allow(m_clock.elapsed()))
+        return;
+    m_printer->printWithDialog();
 }
 
 QLineEdit *PageTools::focusedTextField() const

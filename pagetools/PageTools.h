@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/EngineCommand.h"
+#include "pagetools/ScriptPrintLimit.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -44,6 +46,12 @@ public:
     void ExecWB(EngineCommand command, ExecOption option);
     int QueryStatusWB(EngineCommand command);
 
+    // The page's script asked to print: the print dialog, as for Print, unless
+    // a print dialog is open or a print runs, or the page has already opened
+    // it a few times in the last minute. A refused print is dropped without a
+    // word, as the page cannot tell it from a cancelled dialog.
+    void printForPage();
+
     // Opens the find dialog over the page, or brings it forward. Does nothing
     // without a document.
     void showFindDialog();
@@ -63,6 +71,8 @@ private:
     HtmlEngine &m_engine;
     QPointer<QWidget> m_window;
     PagePrinter *m_printer;
+    ScriptPrintLimit m_scriptPrints;
+    QElapsedTimer m_clock;
     QPointer<FindDialog> m_findDialog;
     int m_findRequests = 0;
     QPointer<PagePropertiesDialog> m_propertiesDialog;

@@ -1,7 +1,10 @@
 #include "TestApplication.h"
 #include "WindowFixture.h"
 
+#include "pagetools/ScriptPrintLimit.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 // The window's page tools with a fake engine and voice: what each command
@@ -23,6 +27,8 @@ private slots:
     void editKeysInTheAddressBoxEditTheAddress();
     void refusedEditCommandIsSilent();
     void printCommandsAndTheirRefusal();
+    void aPagePrintingInALoopGetsOneDialogAtATimeAndAFewAMinute();
+    void scriptPrintLimitCountsAMinuteBack();
     void pagePropertiesSpeaksThenAsksOnlyWhenEnabled();
     void failingVoiceStopsTheCommandBeforeTheEngine();
     void findAndPageSource();
@@ -120,6 +126,48 @@ void PageToolsTest::printCommandsAndTheirRefusal()
     emit f.engine.commandFailed(QStringLiteral("The page could not be printed"));
     QTRY_COMPARE(errors.count(), 5);
     QCOMPARE(errors.last().text, QStringLiteral("The page could not be printed."));
+}
+
+void PageToolsTest::aPagePrintingInALoopGetsOneDialogAtATimeAndAFewAMinute()
+{
+    Fixture f;
+    f.engine.documentLoaded = true;
+    int mostOpenAtOnce = 0;
+    ModalDriver dialogs(
+        QStringLiteral("printDialog"),
+        [&](QDialog &dialog) {
+            int open = 0;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                open += window->isVisible() && window->objectName() == QStringLiteral("printDialog");
+            mostOpenAtOnce = std::max(mostOpenAtOnce, open);
+            dialog.reject();
+        },
+        ModalDriver::Times::Every);
+    // The page asks every 20 ms, also while a dialog is open.
+    QTimer loop;
+    connect(&loop, &QTimer::timeout, &f.engine, [&] { emit f.engine.PrintRequested(); });
+    loop.start(20);
+    QTest::qWait(1500);
+    loop.stop();
+    QTest::qWait(100);
+
+    QCOMPARE(dialogs.count(), ScriptPrintLimit::MostInAMinute);
+    QCOMPARE(mostOpenAtOnce, 1);
+    QCOMPARE(f.engine.prints, 0);
+    // The person's own Print is never counted against the page.
+    f.find<QAction>("PrintPage")->trigger();
+    QTRY_COMPARE(dialogs.count(), ScriptPrintLimit::MostInAMinute + 1);
+}
+
+void PageToolsTest::scriptPrintLimitCountsAMinuteBack()
+{
+    ScriptPrintLimit limit;
+    const std::pair<qint64, bool> asks[] = {
+        {0, true}, {10, true}, {20, true}, {30, false}, {59'999, false},
+        {60'000, true}, {60'005, false}, {60'010, true}, {60'020, true}, {60'030, false},
+    };
+    for (const auto &[at, allowed] : asks)
+        QVERIFY2(limit.allow(at) == allowed, qPrintable(QString::number(at)));
 }
 
 void PageToolsTest::pagePropertiesSpeaksThenAsksOnlyWhenEnabled()
