@@ -28,17 +28,31 @@ BrowserWindows::BrowserWindows(
             if (!downloads)
                 return;
             TMainForm *window = windowOf(download->engine());
+            // A window a page opened only for a file (a link with a target
+            // whose answer is an attachment) has shown nothing: it would
+            // stand blank over the page that asked, for as long as the
+            // questions are up and after. It goes from the screen at once,
+            // and the questions come over the page that asked.
+            if (window && window->opener() && openedOnlyForThis(*window)) {
+                m_openedForDownloads.removeAll(nullptr);
+                m_openedForDownloads.append(window);
+                window->hide();
+                window = window->opener();
+            }
             downloads->offer(
                 download, window, [window = QPointer(window)] { return window && window->personActedRecently(); });
         },
         Qt::DirectConnection);
-    // A window a page opened only to download a file (a link with a target
-    // whose answer is an attachment) goes once the download is handed over.
     connect(downloads, &DownloadManager::downloadTaken, this, [this](HtmlEngine *engine) {
         TMainForm *window = windowOf(engine);
-        if (window && window->openedByScript() && window->history().count() == 0)
+        if (window && m_openedForDownloads.removeAll(window) > 0)
             window->close();
     });
+}
+
+bool BrowserWindows::openedOnlyForThis(const TMainForm &window)
+{
+    return window.openedByScript() && window.history().count() == 0 && window.navigation().pageOnScreen().isEmpty();
 }
 
 void BrowserWindows::quit()

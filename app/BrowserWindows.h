@@ -50,6 +50,7 @@ signals:
 private:
     TMainForm *makeWindow(MainSettings settings, std::unique_ptr<WebEngineAdapter> engine);
     WebEngineAdapter *openScriptWindow(TMainForm *opener);
+    static bool openedOnlyForThis(const TMainForm &window);
     // The open window whose engine it is, or null.
     TMainForm *windowOf(const HtmlEngine *engine) const;
 
@@ -57,4 +58,7 @@ private:
     MainServices m_services;
     MainSettings m_settings;
     QList<QPointer<TMainForm>> m_windows;
+    // Windows taken off the screen because a page opened them only for a
+    // download; each goes once its download is handed over.
+    QList<QPointer<TMainForm>> m_openedForDownloads;
 };

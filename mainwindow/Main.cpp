@@ -123,6 +123,11 @@ bool TMainForm::openedByScript() const
     return m_origin->openedByScript();
 }
 
+TMainForm *TMainForm::opener() const
+{
+    return m_origin->opener();
+}
+
 bool TMainForm::personActedRecently() const
 {
     return m_origin->personActedRecently();

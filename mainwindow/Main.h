@@ -60,6 +60,8 @@ public:
     // instead of the start page, and the page's script may close it again.
     void markOpenedByScript(TMainForm *opener = nullptr);
     bool openedByScript() const;
+    // The window whose page opened this one, while it is open.
+    TMainForm *opener() const;
     // Whether the person clicked or typed in this window's page a moment ago
     // or, for a window a page opened, in its opener's: a page's request that
     // follows counts as the person's.

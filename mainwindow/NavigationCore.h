@@ -60,6 +60,8 @@ public:
     // What the controls show. The box text is to be written only when
     // boxIsTheWindows() (the person is not typing in it).
     QString boxText() const { return m_boxText; }
+    // The address of the page the window shows; empty before its first page.
+    QString pageOnScreen() const { return m_pageOnScreen; }
     bool boxIsTheWindows() const { return !m_personEditing; }
     QString caption() const { return m_caption; }
     QString statusText() const { return m_status; }

@@ -49,6 +49,7 @@ private slots:
     void alertLoopCanBeSilencedAndTheWindowClosed();
     void typedEngineCrashShowsCrashPageAndBrowsingGoesOn();
     void localFileReadsNoOtherFile();
+    void attachmentInANewWindowLeavesNoWindowBehind_data();
     void attachmentInANewWindowLeavesNoWindowBehind();
     void aNewWindowsFirstPageIsAskedForOnceAndEnteredOnce();
 
@@ -453,10 +454,20 @@ void WebRequestsTest::localFileReadsNoOtherFile()
     QCOMPARE(server->requests, QStringList());
 }
 
+void WebRequestsTest::attachmentInANewWindowLeavesNoWindowBehind_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("not saved") << false;
+}
+
 void WebRequestsTest::attachmentInANewWindowLeavesNoWindowBehind()
 {
     // A link with a target whose answer is an attachment: the window opened
-    // for it goes once the file is handed to the downloads; the opener stays.
+    // for it has nothing to show. It leaves the screen when the question
+    // comes, which is asked over the page that asked, and goes whatever the
+    // answer; the opener stays as it was.
+    QFETCH(bool, save);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString saved = QDir(folder.path()).filePath(QStringLiteral("file.zip"));
@@ -466,10 +477,15 @@ void WebRequestsTest::attachmentInANewWindowLeavesNoWindowBehind()
         "<html><head><title>attach</title></head><body>"
         "<a id=file target=_blank href='/file.zip' style='display:block;height:40px'>file</a></body></html>");
     QStringList proposed;
+    QList<QWidget *> askedOver;
+    int windowsOnScreen = 0;
     DownloadManager::Questions questions;
-    questions.askForPath = [&](QWidget *, const QString &path) {
+    questions.askForPath = [&](QWidget *parent, const QString &path) {
         proposed << path;
-        return saved;
+        askedOver << parent;
+        const QList<TMainForm *> open = windows->windows();
+        windowsOnScreen = int(std::count_if(open.cbegin(), open.cend(), [](TMainForm *window) { return window->isVisible(); }));
+        return save ? saved : QString();
     };
     DownloadManager downloads(std::move(questions), [](const QUrl &) { return true; });
     MainServices services = fakes.services();
@@ -478,13 +494,19 @@ void WebRequestsTest::attachmentInANewWindowLeavesNoWindowBehind()
     windows = std::make_unique<BrowserWindows>(*profile, services, MainSettings{}, &downloads);
 
     TMainForm *opener = open(QStringLiteral("/attach"));
+    const QString address = box(opener);
     click(opener, QStringLiteral("file"));
     QTRY_COMPARE_WITH_TIMEOUT(proposed.size(), 1, 15000);
     QVERIFY(proposed.first().endsWith(QLatin1String("file.zip")));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile(saved).size() == 7, 15000);
+    QCOMPARE(askedOver, QList<QWidget *>{opener});
+    QCOMPARE(windowsOnScreen, 1);
+    if (save)
+        QTRY_VERIFY_WITH_TIMEOUT(QFile(saved).size() == 7, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(windows->windows().size(), 1, 5000);
     QCOMPARE(windows->windows().first(), opener);
     QVERIFY(opener->isVisible());
+    QCOMPARE(box(opener), address);
+    QCOMPARE(opener->windowTitle(), QStringLiteral("Vantreel - Page address: ") + address);
     // The windows go before the downloads they report to.
     windows.reset();
 }
