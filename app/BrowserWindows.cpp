@@ -2,16 +2,16 @@
 
 #include "common/StartTrace.h"
 #include "downloads/DownloadManager.h"
-#include "engine/EngineProfile.h"
-#include "engine/WebEngineAdapter.h"
+#include "engine/EngineSession.h"
+#include "engine/HtmlEngine.h"
 #include "mainwindow/Main.h"
 
 #include <QTimer>
 
 BrowserWindows::BrowserWindows(
-    EngineProfile &profile, MainServices services, MainSettings settings, DownloadManager *downloads, QObject *parent)
+    EngineSession &session, MainServices services, MainSettings settings, DownloadManager *downloads, QObject *parent)
     : QObject(parent)
-    , m_profile(profile)
+    , m_session(session)
     , m_services(services)
     , m_settings(std::move(settings))
 {
@@ -23,7 +23,7 @@ BrowserWindows::BrowserWindows(
     // the person started with a click or key goes straight to the save
     // question; one a page started on its own asks first.
     connect(
-        &profile, &EngineProfile::downloadRequested, this,
+        &session, &EngineSession::downloadRequested, this,
         [this, downloads = QPointer(downloads)](EngineDownload *download) {
             if (!downloads)
                 return;
@@ -90,7 +90,7 @@ TMainForm *BrowserWindows::openWindow(const QString &address)
     // The engine sets out for the window's first page (its page process,
     // the navigation's first steps) while the window is built; the window's
     // own first navigation, once it is on screen, takes that load over.
-    auto engine = std::make_unique<WebEngineAdapter>(m_profile.profile());
+    std::unique_ptr<HtmlEngine> engine = m_session.newPage();
     engine->loadAhead(settings.startPage);
     TMainForm *window = makeWindow(std::move(settings), std::move(engine));
     StartTrace::mark("window built");
@@ -130,9 +130,9 @@ QList<TMainForm *> BrowserWindows::windows() const
     return open;
 }
 
-TMainForm *BrowserWindows::makeWindow(MainSettings settings, std::unique_ptr<WebEngineAdapter> engine)
+TMainForm *BrowserWindows::makeWindow(MainSettings settings, std::unique_ptr<HtmlEngine> engine)
 {
-    WebEngineAdapter *adapter = engine.get();
+    HtmlEngine *adapter = engine.get();
     auto *window = new TMainForm(std::move(engine), m_services, std::move(settings));
     window->setAttribute(Qt::WA_DeleteOnClose);
     adapter->setNewWindowHandler([this, opener = QPointer(window)] { return openScriptWindow(opener); });
@@ -142,12 +142,12 @@ TMainForm *BrowserWindows::makeWindow(MainSettings settings, std::unique_ptr<Web
     return window;
 }
 
-WebEngineAdapter *BrowserWindows::openScriptWindow(TMainForm *opener)
+HtmlEngine *BrowserWindows::openScriptWindow(TMainForm *opener)
 {
     // The engine loads what the page asked for into the new window's page;
     // that navigation is reported there like any other.
-    auto engine = std::make_unique<WebEngineAdapter>(m_profile.profile());
-    WebEngineAdapter *adapter = engine.get();
+    std::unique_ptr<HtmlEngine> engine = m_session.newPage();
+    HtmlEngine *adapter = engine.get();
     TMainForm *window = makeWindow(m_settings, std::move(engine));
     window->markOpenedByScript(opener);
     // Shown once the engine has the new page and has begun to fetch it: the

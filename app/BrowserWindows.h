@@ -9,10 +9,10 @@
 #include <memory>
 
 class DownloadManager;
-class EngineProfile;
+class EngineSession;
+class HtmlEngine;
 class HtmlEngine;
 class TMainForm;
-class WebEngineAdapter;
 
 // The program's main windows: each with an engine of its own in the shared
 // profile, its own history and address list, and the shared services. A page's
@@ -25,7 +25,7 @@ class BrowserWindows final : public QObject {
     Q_OBJECT
 
 public:
-    BrowserWindows(EngineProfile &profile, MainServices services, MainSettings settings,
+    BrowserWindows(EngineSession &session, MainServices services, MainSettings settings,
         DownloadManager *downloads = nullptr, QObject *parent = nullptr);
     ~BrowserWindows() override;
 
@@ -48,13 +48,13 @@ signals:
     void windowOpened(TMainForm *window);
 
 private:
-    TMainForm *makeWindow(MainSettings settings, std::unique_ptr<WebEngineAdapter> engine);
-    WebEngineAdapter *openScriptWindow(TMainForm *opener);
+    TMainForm *makeWindow(MainSettings settings, std::unique_ptr<HtmlEngine> engine);
+    HtmlEngine *openScriptWindow(TMainForm *opener);
     static bool openedOnlyForThis(const TMainForm &window);
     // The open window whose engine it is, or null.
     TMainForm *windowOf(const HtmlEngine *engine) const;
 
-    EngineProfile &m_profile;
+    EngineSession &m_session;
     MainServices m_services;
     MainSettings m_settings;
     QList<QPointer<TMainForm>> m_windows;

@@ -100,6 +100,7 @@ int main(int argc, char **argv)
     LinuxDesktopLauncher launcher(QString::fromUtf8(BuildSettings::FolderSearch));
     MainServices services{voice, connection, system, launcher};
     services.clearPrivateData = [&profile] { profile.clearPrivateData(); };
+    services.engineVersion = profile.versionLine();
     DialogPrompts prompts;
     PromptMemory promptMemory;
     services.prompts = &prompts;

@@ -1,7 +1,9 @@
 #include "engine/EngineProfile.h"
 
+#include "engine/EngineVersion.h"
 #include "engine/LocalContentGuard.h"
 #include "engine/ProfileRepair.h"
+#include "engine/WebEngineAdapter.h"
 #include "engine/WebEngineDownload.h"
 
 #include <QDir>
@@ -24,7 +26,7 @@ QString standardFolder(QStandardPaths::StandardLocation location, const QString 
 } // namespace
 
 EngineProfile::EngineProfile(Kind kind, const QString &storageFolder, const QString &cacheFolder, QObject *parent)
-    : QObject(parent)
+    : EngineSession(parent)
     , m_kind(kind)
     , m_setAsideNotices(kind == Kind::Persistent
               ? SetAsideDamagedProfileFiles(standardFolder(QStandardPaths::AppDataLocation, storageFolder))
@@ -62,6 +64,16 @@ EngineProfile::EngineProfile(Kind kind, const QString &storageFolder, const QStr
 }
 
 EngineProfile::~EngineProfile() = default;
+
+std::unique_ptr<HtmlEngine> EngineProfile::newPage()
+{
+    return std::make_unique<WebEngineAdapter>(m_profile);
+}
+
+QString EngineProfile::versionLine() const
+{
+    return EngineVersionLine();
+}
 
 QWebEnginePage *EngineProfile::pageForDownloads()
 {

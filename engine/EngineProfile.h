@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineDownload.h"
+#include "engine/EngineSession.h"
 
 #include <QObject>
 #include <QString>
@@ -19,7 +19,7 @@ class QWebEngineProfile;
 // Every page of the program lives in this one profile, with the settings a
 // page may not change: local files cannot read other files or reach remote
 // addresses, and scripts open windows only in answer to a click or key.
-class EngineProfile final : public QObject {
+class EngineProfile final : public EngineSession {
     Q_OBJECT
 
 public:
@@ -31,22 +31,15 @@ public:
     ~EngineProfile() override;
 
     QWebEngineProfile *profile() const { return m_profile; }
-    // What the person should be told about damaged files of the profile that
-    // were set aside before the engine opened it (see ProfileRepair.h): one
-    // sentence each, none when all was well.
-    QStringList setAsideNotices() const { return m_setAsideNotices; }
-
-    // Forgets cookies, the cache and all site data. The engine deletes cookies
-    // and the cache on its own time, after this returns.
-    void clearPrivateData();
+    // Pages on Qt WebEngine, each with a QWebEnginePage of this profile.
+    std::unique_ptr<HtmlEngine> newPage() override;
+    // The damaged files are found by ProfileRepair.h.
+    QStringList setAsideNotices() const override { return m_setAsideNotices; }
+    void clearPrivateData() override;
+    QString versionLine() const override;
 
     // The profile under which pages are kept when nothing else is asked for.
     static constexpr auto Name = "default";
-
-signals:
-    // A download a page asked for, or one started again: connect directly,
-    // the engine takes the answer when the signal returns. The profile owns it.
-    void downloadRequested(EngineDownload *download);
 
 private:
     QWebEnginePage *pageForDownloads();

@@ -109,6 +109,16 @@ public:
     // page to ask.
     virtual bool requestClose() { return false; }
 
+    // Begins loading address before the window that shows it is built, so
+    // that the engine's own preparations run meanwhile. Nothing of it is
+    // reported yet, and the page reads as empty: the first Navigate() to the
+    // same address takes this load over instead of starting a second one.
+    // An engine without such a head start simply waits for Navigate().
+    virtual void loadAhead(const QString &address) { Q_UNUSED(address) }
+    // Opens the windows the page asks for: handler gives the engine of a new
+    // window (made by the same session), or nullptr to refuse.
+    virtual void setNewWindowHandler(std::function<HtmlEngine *()> handler) = 0;
+
 signals:
     // A command that had already returned failed later. The window shows the
     // message in the standard error box, as it would a thrown VantreelError.

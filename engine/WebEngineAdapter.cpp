@@ -260,10 +260,10 @@ template <typename Callback> auto WebEngineAdapter::whilePageOpen(Callback callb
     };
 }
 
-void WebEngineAdapter::setNewWindowHandler(std::function<WebEngineAdapter *()> handler)
+void WebEngineAdapter::setNewWindowHandler(std::function<HtmlEngine *()> handler)
 {
     m_page->setNewWindowHandler([handler = std::move(handler)]() -> QWebEnginePage * {
-        WebEngineAdapter *engine = handler ? handler() : nullptr;
+        auto *engine = qobject_cast<WebEngineAdapter *>(handler ? handler() : nullptr);
         return engine ? engine->page() : nullptr;
     });
 }

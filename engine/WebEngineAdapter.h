@@ -52,17 +52,12 @@ public:
 
     EnginePage *page() const { return m_page; }
 
-    // Begins loading address before the window that shows it is built, so
-    // that the engine's own preparations run meanwhile. Nothing of it is reported yet,
-    // and the page reads as empty: the first Navigate() to the same address
-    // takes this load over instead of starting a second one, and its reports
-    // then come as if it had just begun. Another address, Stop or a close
-    // first lets the reports of the load ahead through, then acts.
-    void loadAhead(const QString &address);
-
-    // Opens the windows the page asks for: handler gives the engine of a new
-    // window, or nullptr to refuse.
-    void setNewWindowHandler(std::function<WebEngineAdapter *()> handler);
+    // The load ahead's reports come as if it had just begun once Navigate()
+    // takes it over. Another address, Stop or a close first lets the reports
+    // of the load ahead through, then acts.
+    void loadAhead(const QString &address) override;
+    // The handler's engines are WebEngineAdapters of the same profile.
+    void setNewWindowHandler(std::function<HtmlEngine *()> handler) override;
 
 private:
     // Wraps a page callback so that it runs only while the page and the

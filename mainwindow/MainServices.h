@@ -25,6 +25,8 @@ struct MainServices {
     DesktopLauncher &launcher;
     // Forgets the cookies, cache and site data the engine keeps.
     std::function<void()> clearPrivateData = [] {};
+    // The engine in use as the About box names it (EngineSession::versionLine).
+    QString engineVersion = {};
     // Ends the program as File, Exit does: every main window closes, each
     // asking its page first. Unset: Exit closes the window it was given in.
     std::function<void()> quitProgram = nullptr;

@@ -3,7 +3,6 @@
 #include "ui_Main.h"
 
 #include "about/About.h"
-#include "engine/EngineVersion.h"
 #include "speech/SpeechVoice.h"
 #include "sysinfo/SystemInfo.h"
 
@@ -14,6 +13,7 @@ SystemPanels::SystemPanels(
     , m_voice(services.voice)
     , m_system(services.system)
     , m_launcher(services.launcher)
+    , m_engineVersion(services.engineVersion)
     , m_makerName(settings.makerName)
     , m_makerMail(settings.makerMail)
 {
@@ -44,7 +44,7 @@ void SystemPanels::IPAddress1Click()
 void SystemPanels::ShowAboutBox()
 {
     {
-        TAboutBox box({m_makerName, m_makerMail, m_system.osVersion(), EngineVersionLine()}, m_voice, m_launcher,
+        TAboutBox box({m_makerName, m_makerMail, m_system.osVersion(), m_engineVersion}, m_voice, m_launcher,
             m_host.window());
         box.exec();
     }

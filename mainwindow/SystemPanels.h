@@ -26,6 +26,7 @@ private:
     SpeechVoice &m_voice;
     SystemInfo &m_system;
     DesktopLauncher &m_launcher;
+    QString m_engineVersion;
     QString m_makerName;
     QString m_makerMail;
 };

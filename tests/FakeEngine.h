@@ -62,6 +62,7 @@ public:
         permissionAnswers.push_back({origin, permission, granted});
     }
     void exitFullScreen() override { ++fullScreenExits; }
+    void setNewWindowHandler(std::function<HtmlEngine *()> handler) override { newWindow = std::move(handler); }
     void pageSource(std::function<void(QString)> done) override
     {
         QTimer::singleShot(0, this, [done, html = pageText] { done(html); });
@@ -127,6 +128,7 @@ public:
     QString pageTitle;
     std::optional<PageProperties> properties;
     int prints = 0;
+    std::function<HtmlEngine *()> newWindow;
     double zoom = 1.0;
     QStringList scripts;
     std::function<QVariant(const QString &script)> scriptAnswer;

@@ -15,5 +15,10 @@ struct FakeServices {
     FakeSystem system;
     FakeLauncher launcher;
 
-    MainServices services() { return MainServices{voice, connection, system, launcher}; }
+    MainServices services()
+    {
+        MainServices services{voice, connection, system, launcher};
+        services.engineVersion = QStringLiteral("Web engine: Test Engine 1.0");
+        return services;
+    }
 };

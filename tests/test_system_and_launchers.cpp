@@ -77,10 +77,8 @@ void SystemAndLaunchersTest::aboutBoxShowsItsDetailsAndClosesByKey()
         seen << box.windowTitle() << text("Label1") << text("Label2") << text("Label5") << text("OS")
              << box.findChild<QLabel *>(QStringLiteral("Label4"))->toolTip();
         QVERIFY(text("Label4").contains(QStringLiteral("ada.maker@example.org")));
-        // Under the OS line, the engine as it names itself.
-        QVERIFY(QRegularExpression(QStringLiteral("^Web engine: Qt WebEngine [0-9.]+ \\(Chromium [0-9.]+\\)$"))
-                    .match(text("Engine"))
-                    .hasMatch());
+        // Under the OS line, the engine in use as it names itself.
+        QCOMPARE(text("Engine"), QStringLiteral("Web engine: Test Engine 1.0"));
         QVERIFY(!(box.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(box.windowFlags() & Qt::WindowSystemMenuHint));
         QVERIFY(box.findChild<QPushButton *>(QStringLiteral("OKButton"))->isDefault());

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -52,6 +53,7 @@ private slots:
     void attachmentInANewWindowLeavesNoWindowBehind_data();
     void attachmentInANewWindowLeavesNoWindowBehind();
     void aNewWindowsFirstPageIsAskedForOnceAndEnteredOnce();
+    void theSessionNamesItsEngine();
 
 private:
     TMainForm *open(const QString &path);
@@ -524,6 +526,14 @@ void WebRequestsTest::aNewWindowsFirstPageIsAskedForOnceAndEnteredOnce()
     QCOMPARE(window->history().count(), 1);
     QCOMPARE(ItemTexts(*window->findChild<QComboBox *>(QStringLiteral("URLs"))), QStringList{address});
     QCOMPARE(box(window), address);
+}
+
+void WebRequestsTest::theSessionNamesItsEngine()
+{
+    QVERIFY2(QRegularExpression(QStringLiteral("^Web engine: Qt WebEngine [0-9.]+ \\(Chromium [0-9.]+\\)$"))
+                 .match(profile->versionLine())
+                 .hasMatch(),
+        qPrintable(profile->versionLine()));
 }
 
 VANTREEL_TEST_MAIN(WebRequestsTest)
