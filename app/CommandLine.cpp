@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/OutsideAddress.h"
 #include "common/ProgramName.h"
-#include "engine/OwnPages.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -81,9 +81,10 @@ CommandLineOutcome CommandLine::Parse(const QStringList &arguments, const QStrin
     request.privateBrowsing = parser.isSet(privateOption);
     const QDir folder(currentFolder);
     for (const QString &argument : parser.positionalArguments()) {
-        // Only the browser opens its own pages.
-        if (const QString text = OpenableText(argument, folder); !OwnPages::isOwnPageAddress(text))
+        if (const QString text = OpenableText(argument, folder); OutsideAddress::mayOpen(text))
             request.addresses.append(text);
+        else
+            outcome.standardError += OutsideAddress::refusedNotice(text) + QLatin1Char('\n');
     }
     outcome.start = std::move(request);
     return outcome;

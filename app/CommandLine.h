@@ -17,6 +17,7 @@ struct StartRequest {
 
 // The answer to a command line: either a request to start the browser, or
 // the text to print and the status to exit with (help, version, bad option).
+// A start prints its standard error too: the addresses it left out.
 struct CommandLineOutcome {
     std::optional<StartRequest> start;
     QString standardOutput;
@@ -29,7 +30,8 @@ struct CommandLineOutcome {
 // answered before the engine starts or a display is opened. A relative path
 // that names an existing file or folder is made absolute against the current
 // folder; any other text is kept as typed, for the address box's rules to judge,
-// except an address of the browser's own pages (OwnPages), which is left out.
+// except an address that OutsideAddress does not open, which is left out with a
+// line in the outcome's standard error.
 class CommandLine final {
 public:
     static constexpr int BadUsageStatus = 2;

@@ -1,6 +1,6 @@
 #include "app/HandOverMessage.h"
 
-#include "engine/OwnPages.h"
+#include "app/OutsideAddress.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,18 +24,27 @@ QString leftOutNotice(qsizetype addressCount)
         .arg(addressCount - MaxAddresses);
 }
 
-std::optional<QStringList> decode(const QByteArray &line)
+std::optional<QStringList> decode(const QByteArray &line, QStringList *refused)
 {
     const QJsonDocument message = QJsonDocument::fromJson(line);
     if (!message.isArray())
         return std::nullopt;
     QStringList addresses;
-    for (const QJsonValue &address : message.array()) {
-        if (addresses.size() == MaxAddresses)
+    // A sender of ours sends no more: past them, even refused addresses are
+    // not worth a line each.
+    qsizetype judged = 0;
+    for (const QJsonValue &entry : message.array()) {
+        if (judged == MaxAddresses)
             break;
-        // Only the browser opens its own pages, never a message from outside.
-        if (address.isString() && !OwnPages::isOwnPageAddress(address.toString()))
-            addresses << address.toString();
+        if (!entry.isString())
+            continue;
+        ++judged;
+        // The sender judged them by the same rule, but anyone who can reach
+        // the socket can send a line.
+        if (const QString address = entry.toString(); OutsideAddress::mayOpen(address))
+            addresses << address;
+        else if (refused)
+            *refused << address;
     }
     return addresses;
 }

@@ -25,9 +25,10 @@ QByteArray encode(const QStringList &addresses);
 // it left out of the message; empty when there were none.
 QString leftOutNotice(qsizetype addressCount);
 
-// The addresses a received line holds (with or without its newline), at most
-// MaxAddresses; entries that are not strings, and addresses of the browser's
-// own pages (OwnPages), are left out. Nothing when the line is no JSON array.
-std::optional<QStringList> decode(const QByteArray &line);
+// The addresses a received line holds (with or without its newline), of its
+// first MaxAddresses strings; entries that are not strings are left out, and
+// so are addresses that OutsideAddress does not open, which go to refused when
+// given. Nothing when the line is no JSON array.
+std::optional<QStringList> decode(const QByteArray &line, QStringList *refused = nullptr);
 
 } // namespace HandOverMessage

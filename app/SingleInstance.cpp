@@ -1,11 +1,13 @@
 #include "app/SingleInstance.h"
 
 #include "app/HandOverMessage.h"
+#include "app/OutsideAddress.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -58,24 +60,53 @@ bool SingleInstance::listen()
         return false;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            // Counted until the socket is gone, however it ends.
+            ++m_connections;
+            connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->bytesAvailable() > HandOverMessage::MaxSize) {
-                    socket->abort();
-                    return;
-                }
-                if (!socket->canReadLine())
-                    return;
-                const std::optional<QStringList> addresses = HandOverMessage::decode(socket->readLine());
-                if (!addresses) {
-                    socket->abort();
-                    return;
-                }
-                socket->write("ok\n");
-                socket->flush();
-                emit addressesReceived(*addresses);
-            });
+            if (m_connections > MaxConnections) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            serve(socket);
         }
     });
     return true;
+}
+
+void SingleInstance::serve(QLocalSocket *socket)
+{
+    // A connection that holds back its message would otherwise hold its
+    // socket and buffer for as long as the browser runs.
+    QTimer::singleShot(m_messageWait, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    // The buffer ends one byte past a message of the largest size, so that a
+    // bigger one is seen as such however the bytes arrive.
+    socket->setReadBufferSize(HandOverMessage::MaxSize + 1);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (socket->bytesAvailable() > HandOverMessage::MaxSize) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        if (!socket->canReadLine())
+            return;
+        QStringList refused;
+        const std::optional<QStringList> addresses = HandOverMessage::decode(socket->readLine(), &refused);
+        if (!addresses) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        // One message a connection: anything after it is not read.
+        disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+        for (const QString &address : std::as_const(refused))
+            std::fprintf(stderr, "%s\n", qPrintable(OutsideAddress::refusedNotice(address)));
+        socket->write("ok\n");
+        socket->disconnectFromServer();
+        emit addressesReceived(*addresses);
+    });
 }

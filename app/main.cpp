@@ -61,8 +61,9 @@ int main(int argc, char **argv)
     // display is touched, so they work anywhere, a package check included.
     const CommandLineOutcome commandLine
         = CommandLine(QString::fromUtf8(BuildSettings::Version)).Parse(ArgumentsOf(argc, argv), QDir::currentPath());
+    const int commandLineStatus = PrintOutcome(commandLine);
     if (!commandLine.start)
-        return PrintOutcome(commandLine);
+        return commandLineStatus;
     const StartRequest &request = *commandLine.start;
 
     PrepareEngineEnvironment();

@@ -2,9 +2,8 @@
 
 #include "engine/AddressToUrl.h"
 
-// Apart from the scheme's registration, which needs the engine: the parsers
-// of outside input (the command line, a hand-over) check addresses with these
-// and are fuzzed without the engine.
+// Apart from the scheme's registration, which needs the engine, so that code
+// that only judges addresses links without it.
 namespace OwnPages {
 
 bool isOwnPage(const QUrl &url)

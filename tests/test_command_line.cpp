@@ -68,8 +68,6 @@ TEST_F(CommandLineTest, ArgumentsBecomeAStartRequest)
         {"missing file kept as typed", {"missing.html", "docs/none.txt"}, false, {"missing.html", "docs/none.txt"}},
         {"absolute path kept", {"/no/such/file.html"}, false, {"/no/such/file.html"}},
         {"empty text kept", {""}, false, {""}},
-        {"the browser's own pages left out", {"vantreel-reader:4f1c", "a.test", " VANTREEL-READER:x"}, false,
-            {"a.test"}},
         {"after --, an option-like text is an address", {"--", "--private", "-x"}, false, {"--private", "-x"}},
     };
     for (const StartCase &test : cases) {
@@ -80,6 +78,41 @@ TEST_F(CommandLineTest, ArgumentsBecomeAStartRequest)
         EXPECT_EQ(outcome.start->addresses, Expand(test.addresses));
         EXPECT_TRUE(outcome.standardOutput.isEmpty());
         EXPECT_TRUE(outcome.standardError.isEmpty());
+        EXPECT_EQ(outcome.exitStatus, 0);
+    }
+}
+
+// A start leaves out what the browser does not open from outside, and says so
+// on stderr, one line each, showing the address as the address box would, so
+// that it cannot rewrite the terminal.
+TEST_F(CommandLineTest, OnlyWebAddressesAndFilesAreOpened)
+{
+    const struct {
+        const char *what;
+        QStringList arguments;
+        QStringList addresses;
+        QStringList shown;
+    } cases[] = {
+        {"a script", {"javascript:alert(document.domain)", "a.test"}, {"a.test"},
+            {"javascript:alert(document.domain)"}},
+        {"content in the address", {"data:text/html,<b>x</b>"}, {}, {"data:text/html,%3Cb%3Ex%3C/b%3E"}},
+        {"the browser's own pages", {"vantreel-reader:4f1c", "a.test", " VANTREEL-READER:x"}, {"a.test"},
+            {"vantreel-reader:4f1c", " VANTREEL-READER:x"}},
+        {"another program's scheme", {"mailto:a@b.test", "view-source:http://a.test/"}, {},
+            {"mailto:a@b.test", "view-source:http://a.test/"}},
+        {"an existing file whose name reads as a script", {"javascript:x"}, {"@/javascript:x"}, {}},
+        {"control characters shown encoded", {"javascript:\x1b[2J"}, {}, {"javascript:%1B[2J"}},
+    };
+    ASSERT_TRUE(QFile(folder.filePath(QStringLiteral("javascript:x"))).open(QIODevice::WriteOnly));
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        const CommandLineOutcome outcome = Parse(test.arguments);
+        ASSERT_TRUE(outcome.start.has_value());
+        EXPECT_EQ(outcome.start->addresses, Expand(test.addresses));
+        QString notices;
+        for (const QString &address : test.shown)
+            notices += QStringLiteral("vantreel: not opened, as only web addresses and files are: %1\n").arg(address);
+        EXPECT_EQ(outcome.standardError, notices);
         EXPECT_EQ(outcome.exitStatus, 0);
     }
 }

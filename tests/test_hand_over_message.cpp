@@ -33,6 +33,9 @@ TEST(HandOverMessage, ReceivedLines)
         {"[]", QStringList {}},
         // Only the browser opens its own pages.
         {"[\"vantreel-reader:4f1c\",\"a\",\" Vantreel-Reader:x\"]", QStringList {QStringLiteral("a")}},
+        // Only web addresses and files open from outside.
+        {"[\"javascript:alert(document.domain)\",\"a\",\"data:text/html,<script>x()</script>\"]",
+            QStringList {QStringLiteral("a")}},
         {"{\"addresses\":[\"a\"]}\n", std::nullopt},
         {"\"a\"\n", std::nullopt},
         {"[\"a\"\n", std::nullopt},
@@ -42,6 +45,61 @@ TEST(HandOverMessage, ReceivedLines)
         SCOPED_TRACE(c.line);
         EXPECT_EQ(HandOverMessage::decode(QByteArray(c.line)), c.addresses);
     }
+}
+
+// The receiver judges each address again, by the command line's rule: what it
+// refuses is left out and listed, whoever sent it.
+TEST(HandOverMessage, OnlyWebAddressesAndFilesOpen)
+{
+    const struct {
+        const char *address;
+        bool opens;
+    } cases[] = {
+        {"http://127.0.0.1:8000/a", true},
+        {"HTTPS://A.TEST/x", true},
+        {"a.test/b?c#d", true},
+        {"localhost:8000/x", true},
+        {"/tmp/a b#1.html", true},
+        {"file:///etc/hosts", true},
+        {"", true},
+        {"about:blank", true},
+        // Text that names no address: the window says so and loads nothing.
+        {"http://[::1", true},
+        {"javascript:alert(document.domain)", false},
+        {" JavaScript:alert(1)", false},
+        {"data:text/html,<script>alert(1)</script>", false},
+        {"vantreel-reader:x", false},
+        {"VANTREEL-READER:4f1c", false},
+        {"view-source:http://a.test/", false},
+        {"about:gpu", false},
+        {"chrome://settings", false},
+        {"mailto:a@b.test", false},
+        {"blob:http://a.test/1", false},
+        {"filesystem:http://a.test/temporary/x", false},
+        {"ftp://a.test/", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString address = QString::fromUtf8(c.address);
+        QStringList refused;
+        const std::optional<QStringList> received
+            = HandOverMessage::decode(HandOverMessage::encode({address}), &refused);
+        ASSERT_TRUE(received.has_value());
+        EXPECT_EQ(*received, c.opens ? QStringList {address} : QStringList {});
+        EXPECT_EQ(refused, c.opens ? QStringList {} : QStringList {address});
+    }
+}
+
+// A line of refused addresses past the hundred is not a line on stderr each.
+TEST(HandOverMessage, RefusedCountTowardsTheHundred)
+{
+    QByteArray line = "[";
+    for (int i = 0; i < 5000; ++i)
+        line += "\"data:,\",";
+    line += "\"a.test\"]\n";
+    QStringList refused;
+    EXPECT_EQ(HandOverMessage::decode(line, &refused), QStringList {});
+    EXPECT_EQ(refused.size(), HandOverMessage::MaxAddresses);
 }
 
 QStringList numbered(int count)

@@ -1,7 +1,8 @@
-// Property: the outcome is one of start, text to print or bad usage, and every address is an argument as given or the absolute path of an existing file it names.
+// Property: the outcome is one of start, text to print or bad usage, and every address opens from outside and is an argument as given or the absolute path of an existing file it names.
 #include "FuzzInput.h"
 
 #include "app/CommandLine.h"
+#include "app/OutsideAddress.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CommandLineOutcome outcome = CommandLine(QStringLiteral("1.0")).Parse(arguments, folder);
 
     if (outcome.start) {
-        FuzzInput::check(outcome.exitStatus == 0 && outcome.standardOutput.isEmpty() && outcome.standardError.isEmpty(),
-            "a start prints nothing");
+        FuzzInput::check(outcome.exitStatus == 0 && outcome.standardOutput.isEmpty(), "a start prints no output");
         const QStringList given = arguments.mid(1);
-        FuzzInput::check(outcome.start->addresses.size() <= given.size(), "no more addresses than arguments");
+        FuzzInput::check(outcome.start->addresses.size() + outcome.standardError.count(QLatin1Char('\n')) <= given.size(),
+            "no more addresses and refusals than arguments", outcome.standardError);
         for (const QString &address : outcome.start->addresses) {
+            FuzzInput::check(OutsideAddress::mayOpen(address), "only addresses that open from outside", address);
             if (given.contains(address))
                 continue;
             const bool namedByAnArgument = std::any_of(given.begin(), given.end(), [&](const QString &argument) {
