@@ -232,6 +232,11 @@ QString DisplayText::address(const QUrl &url)
     return addressText(url, false);
 }
 
+QString DisplayText::wholeAddress(const QUrl &url)
+{
+    return addressText(url, true);
+}
+
 QString DisplayText::wholeAddress(const QString &address)
 {
     const QUrl url(address);

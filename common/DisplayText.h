@@ -31,6 +31,7 @@ public:
     // The same, whole however long: for the address box, which must hold the
     // very address that Enter and Refresh load again.
     static QString wholeAddress(const QString &address);
+    static QString wholeAddress(const QUrl &url);
     // The same for an address reported as text; text that is no address has
     // only its characters encoded and is shortened.
     static QString address(const QString &address);
