@@ -1,7 +1,6 @@
 #include "storewindows/AddFavoriteDialog.h"
 
 #include "common/DisplayText.h"
-
 #include "store/FavoritesStore.h"
 
 #include <QComboBox>

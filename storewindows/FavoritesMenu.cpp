@@ -1,7 +1,6 @@
 #include "storewindows/FavoritesMenu.h"
 
 #include "common/DisplayText.h"
-
 #include "store/FavoritesStore.h"
 
 #include <QMenu>
