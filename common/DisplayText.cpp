@@ -1,5 +1,6 @@
 #include "common/DisplayText.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 #include <QTextDocument>
 
@@ -152,6 +153,41 @@ QString shownAddress(const QString &text, bool whole = false)
 
 QString addressText(const QUrl &url, bool whole);
 
+// DisplayText::singleLine of text, stopping once it holds limit UTF-16 units
+// (or one more, for a character outside the Basic Multilingual Plane): a
+// page may send a title of millions of characters.
+QString oneLine(const QString &text, qsizetype limit)
+{
+    QString line;
+    line.reserve(std::min(text.size(), limit + 1));
+    bool space = false;
+    for (qsizetype i = 0; i < text.size() && line.size() < limit; ++i) {
+        const QChar unit = text.at(i);
+        char32_t c = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(unit, text.at(++i));
+        else if (unit.isSurrogate())
+            c = ReplacementCharacter;
+        if (DisplayText::isBidiControl(c))
+            continue;
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (control || QChar::isSpace(c)) {
+            space = !line.isEmpty();
+            continue;
+        }
+        if (space)
+            line += QLatin1Char(' ');
+        space = false;
+        if (QChar::requiresSurrogates(c)) {
+            line += QChar(QChar::highSurrogate(c));
+            line += QChar(QChar::lowSurrogate(c));
+        } else {
+            line += QChar(static_cast<char16_t>(c));
+        }
+    }
+    return line;
+}
+
 } // namespace
 
 QString DisplayText::shortened(const QString &text, qsizetype maxLength)
@@ -164,6 +200,28 @@ QString DisplayText::shortened(const QString &text, qsizetype maxLength)
     return text.left(keep) + QChar(Ellipsis);
 }
 
+QString DisplayText::title(const QString &text)
+{
+    // The embedding and override characters are removed rather than the
+    // title wrapped in an isolate (FSI ... PDI): an isolate keeps an override
+    // from reaching the text after it, but not from turning the title itself
+    // around, so "Inbox" with a right-to-left override before a reversed
+    // address would still read as that address wherever a title stands
+    // alone (a list column, a menu, a name box). A title's own right-to-left
+    // letters still read right to left, within the title.
+    return shortened(oneLine(text, MaxLength + 1));
+}
+
+QString DisplayText::singleLine(const QString &text)
+{
+    return oneLine(text, text.size());
+}
+
+QString DisplayText::elided(const QString &text, const QFontMetrics &metrics)
+{
+    return metrics.elidedText(text, Qt::ElideMiddle, metrics.averageCharWidth() * NameWidthInCharacters);
+}
+
 QString DisplayText::host(const QString &encodedHost)
 {
     return shortened(unicodeHost(encodedHost));
@@ -172,6 +230,11 @@ QString DisplayText::host(const QString &encodedHost)
 QString DisplayText::address(const QUrl &url)
 {
     return addressText(url, false);
+}
+
+QString DisplayText::wholeAddress(const QUrl &url)
+{
+    return addressText(url, true);
 }
 
 QString DisplayText::wholeAddress(const QString &address)
@@ -223,6 +286,11 @@ QString DisplayText::toolTip(const QString &text)
 {
     const QString shown = shortened(text);
     return Qt::mightBeRichText(shown) ? Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal) : shown;
+}
+
+bool DisplayText::isBidiControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 bool DisplayText::isDeceptive(char32_t c)

@@ -1,5 +1,7 @@
 #include "engine/CrashPage.h"
 
+#include "common/DisplayText.h"
+
 namespace {
 namespace Text {
 const auto Title = QStringLiteral("This page stopped working");
@@ -24,7 +26,7 @@ QString CrashPage::html(const QUrl &address, QWebEnginePage::RenderProcessTermin
 {
     // Every piece of the address goes through the escaping: "&lt;" in a query
     // must reach the person as those four characters, not as "<".
-    const QString shown = address.toDisplayString().toHtmlEscaped();
+    const QString shown = DisplayText::address(address).toHtmlEscaped();
     const QString target = address.toString(QUrl::FullyEncoded).toHtmlEscaped();
     return QStringLiteral("<!DOCTYPE html>\n"
                           "<html><head><meta charset=\"utf-8\"><title>%1</title>\n"

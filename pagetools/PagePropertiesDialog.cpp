@@ -84,7 +84,8 @@ void PagePropertiesDialog::setProperties(const PageProperties &properties)
     const QLocale locale;
     // The page chose its title and address: shown cut to a length a label
     // lays out at once, the address as it cannot deceive.
-    m_title->setText(properties.title.isEmpty() ? Text::NoTitle : DisplayText::shortened(properties.title));
+    const QString title = DisplayText::title(properties.title);
+    m_title->setText(title.isEmpty() ? Text::NoTitle : title);
     m_address->setText(DisplayText::address(properties.address));
     m_protocol->setText(Text::protocolName(properties.address.scheme()));
     m_type->setText(properties.type.isEmpty() ? Text::NotKnown : DisplayText::shortened(properties.type));

@@ -22,7 +22,7 @@ CertificateQuestion::CertificateQuestion(CertificateProblem problem, const QUrl 
     PrepareQuestion(this, QStringLiteral("certificateQuestion"), Text::Caption);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageTextLabel(CertificateProblemText(problem, url.host()), QStringLiteral("problem")));
+    layout->addWidget(PageTextLabel(CertificateProblemText(problem, DisplayText::host(url.host(QUrl::FullyEncoded))), QStringLiteral("problem")));
     layout->addWidget(PageTextLabel(Text::Risk, QStringLiteral("risk")));
     AddAnswerButtons(
         this, layout, Text::Continue, QStringLiteral("continueAnyway"), Text::GoBack, QStringLiteral("goBack"));

@@ -27,8 +27,9 @@ PageDialog::PageDialog(const PageDialogRequest &request, QWidget *parent)
     , m_noMore(new QCheckBox(Text::NoMore))
 {
     setObjectName(QStringLiteral("pageDialog"));
-    setWindowTitle(Text::Caption.arg(DisplayText::shortened(request.origin.host().isEmpty() ? request.origin.toDisplayString()
-                                                                              : request.origin.host())));
+    const QString encodedHost = request.origin.host(QUrl::FullyEncoded);
+    setWindowTitle(Text::Caption.arg(
+        encodedHost.isEmpty() ? DisplayText::address(request.origin) : DisplayText::host(encodedHost)));
     // Not modal: the window's close box and File, Exit must stay in reach.
     setModal(false);
 

@@ -34,7 +34,7 @@ QString ShownPageText(const QString &text, qsizetype limit)
 
 QString ShownAddress(const QUrl &url, qsizetype limit)
 {
-    const QString whole = url.toDisplayString();
+    const QString whole = DisplayText::wholeAddress(url);
     const QString address = ShownPageText(whole, whole.size());
     if (address.size() <= limit)
         return address;
@@ -51,8 +51,8 @@ QString SiteName(const QUrl &url)
 {
     if (url.host().isEmpty())
         return ShownAddress(url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
-    const QString host = url.port() >= 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
-    return ShownPageText(host);
+    const QString name = DisplayText::host(url.host(QUrl::FullyEncoded));
+    return ShownPageText(url.port() >= 0 ? QStringLiteral("%1:%2").arg(name).arg(url.port()) : name);
 }
 
 QString CertificateProblemText(CertificateProblem problem, const QString &host)

@@ -1,5 +1,7 @@
 #include "store/NetscapeBookmarks.h"
 
+#include "common/DisplayText.h"
+
 #include <QStringList>
 
 #include <libxml/HTMLparser.h>
@@ -97,11 +99,6 @@ QDateTime AddDate(xmlNode *node)
     if (value > 32'503'680'000LL) // after the year 3000
         return {};
     return QDateTime::fromSecsSinceEpoch(value);
-}
-
-bool IsBidiControl(char32_t c)
-{
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // Walks the parsed document in order, without recursion, keeping a stack of
@@ -244,18 +241,7 @@ QByteArray AddDateAttribute(const QDateTime &added)
 
 QString CleanBookmarkName(const QString &name)
 {
-    QString clean;
-    clean.reserve(std::min<qsizetype>(name.size(), BookmarkLimits::MaxNameLength));
-    for (const char32_t c : name.toUcs4()) {
-        if (IsBidiControl(c))
-            continue;
-        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
-        if (control || QChar::isSpace(c))
-            clean += QLatin1Char(' ');
-        else
-            clean += QString::fromUcs4(&c, 1);
-    }
-    clean = clean.simplified();
+    QString clean = DisplayText::singleLine(name);
     if (clean.size() > BookmarkLimits::MaxNameLength) {
         clean.truncate(BookmarkLimits::MaxNameLength);
         if (clean.back().isHighSurrogate())

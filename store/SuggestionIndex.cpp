@@ -14,7 +14,9 @@ std::string Fold(const QString &text)
     return text.toCaseFolded().toUtf8().toStdString();
 }
 
-QList<TextRange> Ranges(const QString &text, const QStringList &words)
+} // namespace
+
+QList<TextRange> MatchedRanges(const QString &text, const QStringList &words)
 {
     QList<TextRange> ranges;
     for (const QString &word : words) {
@@ -35,8 +37,6 @@ QList<TextRange> Ranges(const QString &text, const QStringList &words)
     }
     return merged;
 }
-
-} // namespace
 
 void SuggestionIndex::clear()
 {
@@ -267,8 +267,8 @@ QList<Suggestion> SuggestionIndex::match(const QString &typed, qint64 now, int l
             = hit.place->favorite && !hit.place->favoriteName.isEmpty() ? hit.place->favoriteName : hit.place->title;
         suggestion.favorite = hit.place->favorite;
         suggestion.score = hit.score;
-        suggestion.titleRanges = Ranges(suggestion.title, words);
-        suggestion.addressRanges = Ranges(suggestion.address, words);
+        suggestion.titleRanges = MatchedRanges(suggestion.title, words);
+        suggestion.addressRanges = MatchedRanges(suggestion.address, words);
         result.append(suggestion);
     }
     return result;

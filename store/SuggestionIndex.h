@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <string>
@@ -14,6 +15,10 @@ struct TextRange {
     int length = 0;
     bool operator==(const TextRange &) const = default;
 };
+
+// Each place in text where one of words occurs, letter case ignored, in
+// order, overlapping finds made one stretch.
+QList<TextRange> MatchedRanges(const QString &text, const QStringList &words);
 
 // One line of the address box's suggestions.
 struct Suggestion {

@@ -1,5 +1,6 @@
 #include "storewindows/AddFavoriteDialog.h"
 
+#include "common/DisplayText.h"
 #include "store/FavoritesStore.h"
 
 #include <QComboBox>
@@ -16,8 +17,9 @@ AddFavoriteDialog::AddFavoriteDialog(FavoritesStore &favorites, const QUrl &url,
     , m_folder(new QComboBox(this))
 {
     setWindowTitle(tr("Add to Favorites"));
-    const QString name = title.simplified();
-    m_name->setText(name.isEmpty() ? url.toDisplayString() : name);
+    // The name proposed is the title as shown, not as the page sent it.
+    const QString name = DisplayText::title(title);
+    m_name->setText(name.isEmpty() ? DisplayText::address(url) : name);
     m_name->selectAll();
     m_name->setObjectName(QStringLiteral("name"));
     m_folder->setObjectName(QStringLiteral("folder"));
@@ -29,7 +31,9 @@ AddFavoriteDialog::AddFavoriteDialog(FavoritesStore &favorites, const QUrl &url,
         const auto [folder, depth] = pending.back();
         pending.pop_back();
         if (folder != FavoritesStore::RootId)
-            m_folder->addItem(QString(2 * depth, QLatin1Char(' ')) + favorites.item(folder)->name, folder);
+            m_folder->addItem(QString(2 * depth, QLatin1Char(' '))
+                    + DisplayText::elided(DisplayText::title(favorites.item(folder)->name), m_folder->fontMetrics()),
+                folder);
         const QList<Favorite> children = favorites.children(folder);
         for (auto child = children.crbegin(); child != children.crend(); ++child) {
             if (child->folder)

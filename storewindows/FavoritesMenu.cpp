@@ -1,16 +1,9 @@
 #include "storewindows/FavoritesMenu.h"
 
+#include "common/DisplayText.h"
 #include "store/FavoritesStore.h"
 
 #include <QMenu>
-
-namespace {
-
-// How wide a name is shown, in average characters: an imported name of a
-// thousand characters would make the menu as wide as the screen.
-constexpr int NameWidthInCharacters = 40;
-
-} // namespace
 
 FavoritesMenu::FavoritesMenu(FavoritesStore &favorites, QMenu *menu)
     : QObject(menu)
@@ -50,10 +43,10 @@ void FavoritesMenu::update()
 void FavoritesMenu::fill(QMenu *menu, qint64 folder)
 {
     for (const Favorite &item : m_favorites.children(folder)) {
-        const QString name = item.name.isEmpty() ? item.url.toDisplayString() : item.name;
-        const QFontMetrics metrics = menu->fontMetrics();
-        const QString shown
-            = metrics.elidedText(name, Qt::ElideMiddle, metrics.averageCharWidth() * NameWidthInCharacters);
+        const QString address = item.folder ? QString() : DisplayText::address(item.url);
+        const QString title = DisplayText::title(item.name);
+        const QString name = title.isEmpty() ? address : title;
+        const QString shown = DisplayText::elided(name, menu->fontMetrics());
         // The whole name stays to be read where the menu shows it cut.
         const QString whole = shown != name ? name : QString();
         // An ampersand in a name is text, not a shortcut mark.
@@ -68,8 +61,7 @@ void FavoritesMenu::fill(QMenu *menu, qint64 folder)
                 submenu->addAction(tr("(Empty)"))->setEnabled(false);
         } else {
             QAction *action = menu->addAction(text);
-            action->setToolTip(whole.isEmpty() ? item.url.toDisplayString()
-                                               : whole + QLatin1Char('\n') + item.url.toDisplayString());
+            action->setToolTip(DisplayText::toolTip(whole.isEmpty() ? address : whole + QLatin1Char('\n') + address));
             action->setStatusTip(whole);
             connect(action, &QAction::triggered, this, [this, url = item.url] { emit openRequested(url); });
         }

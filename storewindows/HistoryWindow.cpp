@@ -1,5 +1,7 @@
 #include "storewindows/HistoryWindow.h"
 
+#include "common/DisplayText.h"
+
 #include "store/HistoryStore.h"
 
 #include <QHeaderView>
@@ -100,13 +102,14 @@ void HistoryWindow::refresh()
             day->setFont(0, bold);
             days.append(day);
         }
-        auto *visit = new QTreeWidgetItem(day,
-            {entry.title.isEmpty() ? entry.url.toDisplayString() : entry.title, entry.url.toDisplayString(),
-                locale.toString(entry.visited.time(), QLocale::ShortFormat)});
+        const QString title = DisplayText::title(entry.title);
+        const QString address = DisplayText::address(entry.url);
+        auto *visit = new QTreeWidgetItem(
+            day, {title.isEmpty() ? address : title, address, locale.toString(entry.visited.time(), QLocale::ShortFormat)});
         visit->setData(0, IdRole, entry.id);
         visit->setData(0, UrlRole, entry.url);
-        visit->setToolTip(0, entry.title);
-        visit->setToolTip(1, entry.url.toDisplayString());
+        visit->setToolTip(0, DisplayText::toolTip(title));
+        visit->setToolTip(1, DisplayText::toolTip(address));
     }
     m_visits->addTopLevelItems(days);
     m_visits->expandAll();

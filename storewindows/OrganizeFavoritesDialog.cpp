@@ -1,5 +1,6 @@
 #include "storewindows/OrganizeFavoritesDialog.h"
 
+#include "common/DisplayText.h"
 #include "store/FavoritesStore.h"
 #include "storewindows/FavoritesTreeWidget.h"
 
@@ -122,8 +123,8 @@ void OrganizeFavoritesDialog::refresh()
         pending.pop_back();
         for (const Favorite &child : m_favorites.children(folder)) {
             auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(m_tree);
-            item->setText(0, child.name);
-            item->setText(1, child.url.toDisplayString());
+            item->setText(0, DisplayText::title(child.name));
+            item->setText(1, DisplayText::address(child.url));
             item->setData(0, FavoritesTreeWidget::IdRole, child.id);
             item->setData(0, FavoritesTreeWidget::FolderRole, child.folder);
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;

@@ -1,5 +1,7 @@
 #include "storewindows/SuggestionPopup.h"
 
+#include "common/DisplayText.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -24,6 +26,23 @@ QString Marked(const QString &text, const QList<TextRange> &ranges)
     }
     html += text.mid(at).toHtmlEscaped();
     return html;
+}
+
+// The stretches of text that ranges mark, to be marked again wherever they
+// occur in the text as shown, which differs from the text kept.
+QStringList MarkedWords(const QString &text, const QList<TextRange> &ranges)
+{
+    QStringList words;
+    for (const TextRange &range : ranges) {
+        if (range.start >= 0 && range.length > 0 && range.start + range.length <= text.size())
+            words.append(text.mid(range.start, range.length));
+    }
+    return words;
+}
+
+QString MarkedAsShown(const QString &shown, const QString &text, const QList<TextRange> &ranges)
+{
+    return Marked(shown, MatchedRanges(shown, MarkedWords(text, ranges)));
 }
 
 } // namespace
@@ -69,13 +88,18 @@ void SuggestionPopup::showSuggestions(const QList<Suggestion> &suggestions)
         auto *label = new QLabel;
         label->setTextFormat(Qt::RichText);
         const QString star = suggestion.favorite ? QStringLiteral("\u2605 ") : QString();
-        label->setText(star + Marked(suggestion.title, suggestion.titleRanges) + QStringLiteral(" &mdash; <i>")
-            + Marked(suggestion.address, suggestion.addressRanges) + QStringLiteral("</i>"));
+        const QString title = DisplayText::elided(DisplayText::title(suggestion.title), label->fontMetrics());
+        const QString address = DisplayText::address(suggestion.address);
+        // Left to right whatever the title's script, so that the address
+        // reads as it does in the address box.
+        label->setText(QStringLiteral("<div dir=\"ltr\">") + star
+            + MarkedAsShown(title, suggestion.title, suggestion.titleRanges) + QStringLiteral(" &mdash; <i>")
+            + MarkedAsShown(address, suggestion.address, suggestion.addressRanges) + QStringLiteral("</i></div>"));
         label->setContentsMargins(4, 2, 4, 2);
         // Clicks go to the list, which chooses the row.
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         item->setSizeHint(label->sizeHint());
-        item->setData(Qt::AccessibleTextRole, suggestion.title + QStringLiteral(", ") + suggestion.address);
+        item->setData(Qt::AccessibleTextRole, title + QStringLiteral(", ") + address);
         m_list->setItemWidget(item, label);
     }
     m_list->setCurrentRow(-1);

@@ -80,6 +80,10 @@ TEST(CrashPage, AddressIsTextNotMarkup)
             "file:///tmp/it's%20%3Cb%3E&amp;amp;%22.html"},
         {"http://ann:secret@h.example/<script>", "http://ann@h.example/%3Cscript%3E",
             "http://ann:secret@h.example/%3Cscript%3E"},
+        // Shown as the address box shows it: a look-alike host encoded, an
+        // override as its escape.
+        {"http://xn--80ak6aa92e.com/\xe2\x80\xae" "fdp.exe", "http://xn--80ak6aa92e.com/%E2%80%AEfdp.exe",
+            "http://xn--80ak6aa92e.com/%E2%80%AEfdp.exe"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address);

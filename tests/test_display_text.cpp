@@ -58,6 +58,42 @@ TEST(DisplayText, AddressesAreShownAsTheyCannotDeceive)
     }
 }
 
+TEST(DisplayText, TitlesAreOneLineThatTurnsNothingAround)
+{
+    struct Case {
+        const char *sent; // UTF-8
+        const char *shown;
+    };
+    const Case cases[] = {
+        // An override, with or without its closing mark, is gone; so are
+        // embeddings and isolates, which could reach the text shown after.
+        {"Inbox\u202Elmth.nigol/moc.knab//:sptth", "Inboxlmth.nigol/moc.knab//:sptth"},
+        {"a\u202Ab\u202Bc\u202Cd\u202De", "abcde"},
+        {"\u2066x\u2067y\u2068z\u2069", "xyz"},
+        {"\u202E\u202E\u202E", ""},
+        // Line breaks, tabs, controls and other blank space make one space.
+        {"  The \t Page\r\n", "The Page"},
+        {"a\u2028b\u2029c\u00A0d\u3000e", "a b c d e"},
+        {"bell\x07" "and\u0085next\x7F", "bell and next"},
+        // Text in other scripts, marks and joiners stay as sent.
+        {"\u05E9\u05DC\u05D5\u05DD 2024", "\u05E9\u05DC\u05D5\u05DD 2024"},
+        {"\u0645\u0631\u062D\u0628\u0627\u200F!", "\u0645\u0631\u062D\u0628\u0627\u200F!"},
+        {"\U0001F468\u200D\U0001F469 caf\u00E9 <b>&amp;</b>", "\U0001F468\u200D\U0001F469 caf\u00E9 <b>&amp;</b>"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DisplayText::title(QString::fromUtf8(c.sent)).toStdString(), c.shown) << c.sent;
+
+    // A lone half of a surrogate pair shows as the replacement character.
+    EXPECT_EQ(DisplayText::title(QString(QChar(0xD800)) + QStringLiteral("x")), QStringLiteral("\uFFFDx"));
+    // Cut after the characters are removed, never in the middle of a pair.
+    const QString title(10'000'000, QChar(u'\u202E'));
+    EXPECT_EQ(DisplayText::title(title + QStringLiteral("Inbox")), QStringLiteral("Inbox"));
+    const QString huge = DisplayText::title(QStringLiteral("\U0001F600").repeated(5'000'000));
+    EXPECT_EQ(huge.size(), DisplayText::MaxLength - 1);
+    EXPECT_EQ(huge.back(), QChar(u'\u2026'));
+}
+
 TEST(DisplayText, LongTextIsCutWithAnEllipsis)
 {
     const QString title(10'000'000, QLatin1Char('t'));

@@ -76,6 +76,9 @@ TEST(SiteName, IsTheHostWithAnyPortGiven)
     EXPECT_EQ(SiteName(QUrl(QStringLiteral("https://a.test/x?q#f"))), QStringLiteral("a.test"));
     EXPECT_EQ(SiteName(QUrl(QStringLiteral("http://u:pw@127.0.0.1:8080/"))), QStringLiteral("127.0.0.1:8080"));
     EXPECT_EQ(SiteName(QUrl(QStringLiteral("file:///home/u/page.html"))), QStringLiteral("file:///home/u/page.html"));
+    // A host of Cyrillic letters that read "apple" keeps its encoded form.
+    EXPECT_EQ(SiteName(QUrl(QStringLiteral("https://xn--80ak6aa92e.com:8443/"))), QStringLiteral("xn--80ak6aa92e.com:8443"));
+    EXPECT_EQ(SiteName(QUrl(QStringLiteral("https://xn--mnchen-3ya.de/"))), QStringLiteral("m\u00fcnchen.de"));
 }
 
 TEST(ShownPageText, KeepsOneLineAndCutsLongText)
@@ -109,6 +112,9 @@ TEST(ShownAddress, HidesThePasswordAndKeepsBothEndsOfAHugeAddress)
     EXPECT_TRUE(cut.contains(QChar(0x2026)));
 
     // Characters that would break the line are shown escaped, not obeyed.
+    EXPECT_EQ(ShownAddress(QUrl(QStringLiteral("http://xn--80ak6aa92e.com/\u202Efdp.exe"))),
+        QStringLiteral("http://xn--80ak6aa92e.com/%E2%80%AEfdp.exe"));
+
     const QString withBreak = ShownAddress(QUrl(QStringLiteral("foo:a%0Ab")));
     EXPECT_FALSE(withBreak.contains(QLatin1Char('\n'))) << withBreak.toStdString();
 }

@@ -9,11 +9,14 @@
 #include "storewindows/SuggestionPopup.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 // The store's windows, driven by keys as a person drives them.
@@ -306,6 +309,90 @@ private slots:
         QVERIFY(hugeMenu->sizeHint().width() < limit * 2);
         QCOMPARE(texts(&menu), (QStringList{"Add to Favorites...", "--", "Top", folderAction->text()}));
         QCOMPARE(menu.actions().at(2)->statusTip(), QString());
+    }
+
+    // A title that turns the text after it around, a host of Cyrillic letters
+    // that read "apple", and a right-to-left title: each window shows the
+    // title without its override and the address whole, left to right, with
+    // the host in its "xn--" form.
+    void titlesAndAddressesShowAsTheyCannotDeceive()
+    {
+        const QString bankTitle = QString::fromUtf8("Inbox\u202Elmth.nigol/moc.knab//:sptth");
+        const QString bankTitleShown = "Inboxlmth.nigol/moc.knab//:sptth";
+        const QUrl lookalike("http://xn--80ak6aa92e.com/");
+        const QString lookalikeShown = "http://xn--80ak6aa92e.com/";
+        HistoryStore &history = m_store->history();
+        history.recordVisit(QUrl("https://mail.example/inbox"), bankTitle);
+        history.recordVisit(lookalike, "Apple");
+        history.recordVisit(QUrl("https://hebrew.example/"), QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD"));
+        FavoritesStore &favorites = m_store->favorites();
+        favorites.addFavorite(FavoritesStore::RootId, bankTitle, lookalike);
+
+        // The suggestions, as typed.
+        QWidget window;
+        auto *box = new QComboBox(&window);
+        box->setEditable(true);
+        SuggestionPopup popup(box, [this](const QString &typed) { return m_store->suggest(typed); });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QListWidget *list = popup.findChild<QListWidget *>();
+        const auto row = [&](const QString &typed, const QString &address) {
+            box->lineEdit()->clear();
+            QTest::keyClicks(box->lineEdit(), typed);
+            for (int i = 0; i < popup.count(); ++i) {
+                if (popup.addressAt(i) == address) {
+                    auto *label = qobject_cast<QLabel *>(list->itemWidget(list->item(i)));
+                    auto document = std::make_unique<QTextDocument>();
+                    document->setHtml(label ? label->text() : QString());
+                    return document;
+                }
+            }
+            return std::unique_ptr<QTextDocument>();
+        };
+        const auto bank = row("Inb", "https://mail.example/inbox");
+        QVERIFY(bank);
+        QVERIFY(!bank->toPlainText().contains(QChar(0x202E)));
+        QVERIFY(bank->toPlainText().contains(bankTitleShown));
+        QVERIFY(bank->toPlainText().endsWith("https://mail.example/inbox"));
+        const auto apple = row("appl", lookalike.toString());
+        QVERIFY(apple);
+        QVERIFY(apple->toPlainText().endsWith(lookalikeShown));
+        QCOMPARE(apple->firstBlock().textDirection(), Qt::LeftToRight);
+        const auto hebrew = row("hebrew", "https://hebrew.example/");
+        QVERIFY(hebrew);
+        QCOMPARE(hebrew->firstBlock().textDirection(), Qt::LeftToRight);
+
+        // The History window: title, address and their tooltips.
+        HistoryWindow historyWindow(history);
+        historyWindow.show();
+        QMap<QString, QString> shownTitles;
+        const QTreeWidgetItem *today = historyWindow.visits()->topLevelItem(0);
+        QVERIFY(today);
+        for (int i = 0; i < today->childCount(); ++i) {
+            shownTitles.insert(today->child(i)->text(1), today->child(i)->text(0));
+            QCOMPARE(today->child(i)->toolTip(1), today->child(i)->text(1));
+            QVERIFY(!today->child(i)->toolTip(0).contains(QChar(0x202E)));
+        }
+        QCOMPARE(shownTitles.value("https://mail.example/inbox"), bankTitleShown);
+        QCOMPARE(shownTitles.value(lookalikeShown), QString("Apple"));
+
+        // The favorites: the menu, Organize Favorites and Add to Favorites.
+        QMenu menu;
+        FavoritesMenu filler(favorites, &menu);
+        emit menu.aboutToShow();
+        QCOMPARE(menu.actions().size(), 1);
+        QCOMPARE(menu.actions().at(0)->text(), bankTitleShown);
+        QCOMPARE(menu.actions().at(0)->toolTip(), lookalikeShown);
+        OrganizeFavoritesDialog organize(favorites);
+        QCOMPARE(organize.tree()->topLevelItem(0)->text(0), bankTitleShown);
+        QCOMPARE(organize.tree()->topLevelItem(0)->text(1), lookalikeShown);
+        QCOMPARE(AddFavoriteDialog(favorites, lookalike, bankTitle).nameBox()->text(), bankTitleShown);
+        QCOMPARE(AddFavoriteDialog(favorites, lookalike, QString()).nameBox()->text(), lookalikeShown);
+        // What is kept is what the page sent.
+        QCOMPARE(favorites.children(FavoritesStore::RootId).at(0).name, bankTitle);
+        QCOMPARE(history.entries("mail.example").at(0).title, bankTitle);
     }
 
 private:

@@ -1,4 +1,4 @@
-// Property: a shown address or host holds no bidi, invisible or control character and fits MaxLength; a cut never halves a character.
+// Property: a shown address or host holds no bidi, invisible or control character and fits MaxLength; a shown title no bidi control nor control character; a cut never halves a character.
 #include "FuzzInput.h"
 
 #include "common/DisplayText.h"
@@ -34,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkShown(DisplayText::address(url), "address from URL", text);
     // Callers pass the host as QUrl gives it, in its encoded form.
     checkShown(DisplayText::host(url.host(QUrl::FullyEncoded)), "host", text);
+    const QString title = DisplayText::title(text);
+    FuzzInput::check(title.size() <= DisplayText::MaxLength, "title fits", text);
+    for (const char32_t c : title.toUcs4()) {
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        FuzzInput::check(!control && !DisplayText::isBidiControl(c), "title without bidi or control characters", text);
+    }
 
     // The length comes from the text, so that cuts fall everywhere in it.
     const qsizetype maxLength = text.isEmpty() ? 0 : text.at(0).unicode() % (text.size() + 2);
