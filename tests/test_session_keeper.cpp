@@ -141,14 +141,14 @@ void SessionKeeperTest::startAfterAnUncleanEndOffersTheWindowsOnce()
 
         startRun();
         QCOMPARE(keeper->setAsideNotice(), QString());
-        QList<qsizetype> asked;
-        const auto ask = [&](qsizetype count) {
-            asked << count;
+        QStringList asked;
+        const auto ask = [&](const QString &question) {
+            asked << question;
             return answer;
         };
         QCOMPARE(keeper->offerRestore(ask), answer ? 2 : 0);
         QCOMPARE(keeper->offerRestore(ask), 0);
-        QCOMPARE(asked, QList<qsizetype>{2});
+        QCOMPARE(asked, QStringList{RestoreQuestionText(2)});
         if (!answer) {
             QVERIFY(windows->windows().isEmpty());
             continue;
@@ -177,7 +177,7 @@ void SessionKeeperTest::startAfterACleanEndOffersNothing()
     startRun();
     QVERIFY(keeper->unfinishedWindows().isEmpty());
     bool asked = false;
-    QCOMPARE(keeper->offerRestore([&](qsizetype) { return asked = true; }), 0);
+    QCOMPARE(keeper->offerRestore([&](const QString &) { return asked = true; }), 0);
     QVERIFY(!asked);
     QCOMPARE(keeper->setAsideNotice(), QString());
 }
@@ -201,7 +201,7 @@ void SessionKeeperTest::damagedFileIsSetAsideAndTheRunGoesOn()
     QCOMPARE(aside.size(), 1);
     QVERIFY(keeper->setAsideNotice().contains(aside.first()));
     bool asked = false;
-    QCOMPARE(keeper->offerRestore([&](qsizetype) { return asked = true; }), 0);
+    QCOMPARE(keeper->offerRestore([&](const QString &) { return asked = true; }), 0);
     QVERIFY(!asked);
     // The run keeps a new file as before.
     open(QStringLiteral("/c"));
