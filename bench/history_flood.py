@@ -146,14 +146,20 @@ def history_rows(store):
 def start_display(env):
     if env.get("DISPLAY") or env.get("QT_QPA_PLATFORM") == "offscreen":
         return None
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = os.read(read, 16).decode().strip()
-    os.close(read)
-    env["DISPLAY"] = f":{number}"
-    return xvfb
+    # A display number of its own: other benchmarks and tests may hold the low ones.
+    for number in range(140, 200):
+        if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
+            continue
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if Path(f"/tmp/.X11-unix/X{number}").exists() or xvfb.poll() is not None:
+                break
+            time.sleep(0.05)
+        if xvfb.poll() is None:
+            env["DISPLAY"] = f":{number}"
+            return xvfb
+    raise SystemExit("Xvfb did not start")
 
 
 def main():
@@ -180,14 +186,14 @@ def main():
     files = (store, Path(f"{store}-wal"))
     session = data / "session.json"
 
-    browser = subprocess.Popen([str(args.binary), server.url("/flood")], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    log = open(Path(home.name) / "browser.log", "w")
+    browser = subprocess.Popen([str(args.binary), server.url("/flood")], env=env, stdout=log, stderr=log)
     figures = {"binary": str(args.binary), "seconds": args.seconds}
     try:
         deadline = time.monotonic() + 60
         while server.first_change is None:
             if time.monotonic() > deadline or browser.poll() is not None:
-                raise SystemExit("the flood page did not start")
+                raise SystemExit("the flood page did not start:\n" + (Path(home.name) / "browser.log").read_text()[-3000:])
             time.sleep(0.1)
         start = time.monotonic()
         pids = descendants(browser.pid)
