@@ -43,8 +43,6 @@ public:
     QString setAsideNotice() const { return m_setAsideNotice; }
     // The addresses a run that did not end cleanly left open.
     QStringList unfinishedWindows() const { return m_unfinished; }
-    // The schemes of that run's pages that could not be kept.
-    QStringList unkeptWindows() const { return m_unkept; }
 
     // Asks once, when the last run left windows open without ending cleanly;
     // on yes, opens each in a window of its own. Returns how many opened.
