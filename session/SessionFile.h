@@ -23,7 +23,7 @@ struct Session {
     QStringList addresses;
     bool clean = false;
     // The scheme of each window's page that could not be kept.
-    QStringList unkept;
+    QStringList unkept = {};
 
     bool operator==(const Session &) const = default;
 };
