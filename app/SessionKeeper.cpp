@@ -44,8 +44,10 @@ void SessionKeeper::readLastRun()
     const QByteArray bytes = file.read(SessionLimits::MaxFileSize + 1);
     file.close();
     if (const std::optional<Session> last = ParseSession(bytes)) {
-        if (!last->clean)
+        if (!last->clean) {
             m_unfinished = last->addresses;
+            m_unkept = last->unkept;
+        }
         return;
     }
     const QString aside = m_filePath + QStringLiteral(".damaged-")
@@ -65,16 +67,17 @@ void SessionKeeper::readLastRun()
 int SessionKeeper::offerRestore(const RestoreQuestion &ask)
 {
     const QStringList addresses = std::exchange(m_unfinished, {});
-    if (addresses.isEmpty() || !ask(addresses.size()))
+    const QStringList unkept = std::exchange(m_unkept, {});
+    if (addresses.isEmpty() || !ask(RestoreQuestionText(addresses.size(), unkept)))
         return 0;
     for (const QString &address : addresses)
         m_windows.openWindow(address);
     return int(addresses.size());
 }
 
-bool SessionKeeper::AskWithMessageBox(qsizetype count)
+bool SessionKeeper::AskWithMessageBox(const QString &question)
 {
-    return QMessageBox::question(nullptr, QString::fromLatin1(ProgramName), RestoreQuestionText(count),
+    return QMessageBox::question(nullptr, QString::fromLatin1(ProgramName), question,
                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;
 }
@@ -82,10 +85,18 @@ bool SessionKeeper::AskWithMessageBox(qsizetype count)
 void SessionKeeper::watch(TMainForm *window)
 {
     m_ended = false;
-    connect(&window->engine(), &HtmlEngine::NavigateComplete2, &m_writeSoon, qOverload<>(&QTimer::start));
+    connect(&window->engine(), &HtmlEngine::NavigateComplete2, this, &SessionKeeper::writeSoon);
     // Closing hides the window at once; it is deleted a moment later.
-    connect(window, &QObject::destroyed, &m_writeSoon, qOverload<>(&QTimer::start));
-    m_writeSoon.start();
+    connect(window, &QObject::destroyed, this, &SessionKeeper::writeSoon);
+    writeSoon();
+}
+
+void SessionKeeper::writeSoon()
+{
+    // Not restarted: a page changing its address without pause must not
+    // hold the file back for as long as it goes on.
+    if (!m_writeSoon.isActive())
+        m_writeSoon.start();
 }
 
 Session SessionKeeper::current() const
@@ -94,9 +105,8 @@ Session SessionKeeper::current() const
     for (TMainForm *window : m_windows.windows()) {
         if (!window->isVisible())
             continue;
-        const QString address = window->engine().url().toString(QUrl::FullyEncoded);
-        if (RestorableAddress(address))
-            session.addresses << address;
+        if (const QUrl url = window->engine().url(); !url.isEmpty())
+            session.addresses << url.toString(QUrl::FullyEncoded);
     }
     return session;
 }
@@ -115,10 +125,14 @@ void SessionKeeper::write(bool clean)
 {
     Session session = current();
     session.clean = clean;
+    const QByteArray bytes = SerialiseSession(session);
+    if (bytes == m_written)
+        return;
     QDir().mkpath(QFileInfo(m_filePath).path());
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(SerialiseSession(session));
-    file.commit();
+    file.write(bytes);
+    if (file.commit())
+        m_written = bytes;
 }

@@ -21,16 +21,18 @@ class TMainForm;
 // the windows to offer back (offerRestore).
 //
 // From then on every window the windows open, each page a window commits and
-// each window that goes lead to a new file about half a second later (a burst
-// of changes gives one write), written whole or not at all (QSaveFile) with
-// clean=false. The application's aboutToQuit, once no window is left open
-// (File, Exit or the last window's close box), writes it with clean=true.
+// each window that goes lead to a new file half a second later (all the
+// changes meanwhile give one write, and a page that changes its address
+// without end still one write each half second), written whole or not at all
+// (QSaveFile) with clean=false, unless it would hold what it holds already.
+// The application's aboutToQuit, once no window is left open (File, Exit or
+// the last window's close box), writes it with clean=true.
 class SessionKeeper final : public QObject {
     Q_OBJECT
 
 public:
-    // The person's answer to RestoreQuestionText(count): true to restore.
-    using RestoreQuestion = std::function<bool(qsizetype count)>;
+    // The person's answer to question (RestoreQuestionText()): true to restore.
+    using RestoreQuestion = std::function<bool(const QString &question)>;
 
     static constexpr int WriteDelayMs = 500;
 
@@ -46,24 +48,27 @@ public:
     // on yes, opens each in a window of its own. Returns how many opened.
     int offerRestore(const RestoreQuestion &ask);
     // The question as a message box over no window, Yes the default.
-    static bool AskWithMessageBox(qsizetype count);
+    static bool AskWithMessageBox(const QString &question);
 
     // The program is ending: marks the file clean when no window is open.
     void programEnding();
 
-    // What is open now, as the file would hold it.
+    // What is open now; SerialiseSession() keeps what it can of it.
     Session current() const;
 
 private:
     void readLastRun();
     void watch(TMainForm *window);
     void write(bool clean);
+    void writeSoon();
 
     BrowserWindows &m_windows;
     QString m_filePath;
     QString m_setAsideNotice;
     QStringList m_unfinished;
+    QStringList m_unkept;
     QTimer m_writeSoon;
+    QByteArray m_written;
     // Marked clean: nothing more is written unless a window opens again.
     bool m_ended = false;
 };

@@ -164,8 +164,9 @@ void EnginePage::addressChanged(const QUrl &url)
     const QUrl shown = m_crashedAddress.isEmpty() ? url : m_crashedAddress;
     if (m_loading)
         m_loadCommitted = true;
-    m_reportedPending = false;
-    emitLater([this, shown] { emit committed(shown); });
+    // pushState, replaceState and fragments never pass acceptNavigationRequest.
+    const bool sameDocument = !std::exchange(m_reportedPending, false);
+    emitLater([this, shown, sameDocument] { emit committed(shown, sameDocument); });
 }
 
 QWebEnginePage *EnginePage::createWindow(WebWindowType)

@@ -51,7 +51,9 @@ public:
 
 signals:
     void navigationRequested(const QUrl &url);
-    void committed(const QUrl &url);
+    // sameDocument: no reported navigation led to it; the document on
+    // screen changed its own address (or was loaded again on its own).
+    void committed(const QUrl &url, bool sameDocument);
     void dropped();
     void dialogRequested(PageDialogRequest &request);
     // A link to an address the engine does not show (mailto: and the like),

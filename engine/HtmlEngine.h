@@ -69,6 +69,10 @@ public:
     // The address of the page on screen; empty before the first page.
     virtual QUrl url() const = 0;
     virtual QString title() const = 0;
+    // Whether the latest NavigateComplete2 was the page changing its own
+    // address (history.pushState or replaceState, a move to a fragment)
+    // rather than a new document. Asked while that event is handled.
+    virtual bool sameDocumentCommit() const { return false; }
     virtual void findText(const QString &text, bool matchCase, bool backward, std::function<void(bool found)> done) = 0;
     // Ends a search: the page's highlight goes.
     virtual void stopFinding() = 0;

@@ -197,8 +197,12 @@ WebEngineAdapter::WebEngineAdapter(QWebEngineProfile *profile, QObject *parent)
     // The page's loading, reported unless a load ahead is still held.
     connect(m_page, &EnginePage::navigationRequested, this,
         [this](const QUrl &url) { report([this, url] { emit BeforeNavigate2(url.toString()); }); });
-    connect(m_page, &EnginePage::committed, this,
-        [this](const QUrl &url) { report([this, url] { emit NavigateComplete2(url.toString()); }); });
+    connect(m_page, &EnginePage::committed, this, [this](const QUrl &url, bool sameDocument) {
+        report([this, url, sameDocument] {
+            m_sameDocumentCommit = sameDocument;
+            emit NavigateComplete2(url.toString());
+        });
+    });
     connect(m_page, &EnginePage::dropped, this, [this] { report([this] { emit NavigationDropped(); }); });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { report([this] { emit DownloadBegin(); }); });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] { report([this] { emit DownloadComplete(); }); });

@@ -34,6 +34,7 @@ public:
     bool hasDocument() const override;
     QUrl url() const override;
     QString title() const override;
+    bool sameDocumentCommit() const override { return m_sameDocumentCommit; }
     void findText(const QString &text, bool matchCase, bool backward, std::function<void(bool found)> done) override;
     void stopFinding() override;
     void pageSource(std::function<void(QString html)> done) override;
@@ -77,6 +78,7 @@ private:
     bool m_pageClosing = false;
     std::function<void(bool)> m_printDone;
     std::optional<QUrl> m_ahead;
+    bool m_sameDocumentCommit = false;
     std::vector<std::function<void()>> m_held;
     quint64 m_linkListing = 0;
 };

@@ -33,8 +33,20 @@ RememberFeature::RememberFeature(WindowHost &host, Ui::TMainForm &ui, BrowserSto
         [this](const QString &address) { RunHandler([&] { m_host.openAddress(address); }); });
 
     HtmlEngine *engine = &host.engine();
-    connect(engine, &HtmlEngine::NavigateComplete2, this,
-        [this, engine](const QString &url) { m_store->history().recordVisit(QUrl(url), engine->title()); });
+    connect(engine, &HtmlEngine::NavigateComplete2, this, [this, engine](const QString &address) {
+        const QUrl url(address);
+        // One row per document: a page that changes its own address moves its
+        // row along instead of adding one (a page doing so without end would
+        // otherwise fill the history). It cannot leave its origin that way.
+        const bool sameDocument = engine->sameDocumentCommit() && !m_document.isEmpty()
+            && url.scheme() == m_document.scheme() && url.host() == m_document.host()
+            && url.port() == m_document.port();
+        if (sameDocument)
+            m_store->history().followDocument(m_document, url);
+        else
+            m_store->history().recordVisit(url, engine->title());
+        m_document = url;
+    });
     connect(engine, &HtmlEngine::TitleChange, this, [this, engine](const QString &title) {
         if (!title.isEmpty())
             m_store->history().setTitle(engine->url(), title);

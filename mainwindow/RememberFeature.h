@@ -3,20 +3,21 @@
 #include "mainwindow/WindowFeature.h"
 
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 
 class BrowserStore;
-class QUrl;
 namespace Ui {
 class TMainForm;
 }
 
-// What the browser remembers, as the window offers it: each page visited and
-// its title recorded in the history, Go's "History...", the Favorites menu
-// with "Add to Favorites..." and "Organize Favorites...", the address box's
-// suggestions, and File's "Clear Private Data...". Without a store (a test's
-// window) the commands do nothing.
+// What the browser remembers, as the window offers it: each document visited
+// and its title recorded in the history (once, however often the page changes
+// its own address), Go's "History...", the Favorites menu with "Add to
+// Favorites..." and "Organize Favorites...", the address box's suggestions,
+// and File's "Clear Private Data...". Without a store (a test's window) the
+// commands do nothing.
 class RememberFeature final : public WindowFeature {
     Q_OBJECT
 
@@ -34,4 +35,6 @@ private:
     BrowserStore *m_store;
     std::function<void()> m_clearEngineData;
     QPointer<QWidget> m_historyWindow;
+    // The address the history has for the document on screen.
+    QUrl m_document;
 };

@@ -11,6 +11,9 @@
 // and a version:
 //   {"format": "vantreel-session", "version": 1, "clean": false,
 //    "windows": [{"address": "https://example.org/"}]}
+// A window whose page cannot be reopened (a data: address, the browser's own
+// pages) is written as {"unkept": "<scheme>"}, so that the question after a
+// crash can say what it leaves out; an older reader skips it.
 // Reading is pure and bounded: a file too large, not JSON, of another format
 // or of a newer version is refused as a whole; a window whose address is too
 // long or not a web, FTP or local-file address is left out, as is every
@@ -19,6 +22,8 @@ struct Session {
     // One address per window, in the order the windows opened.
     QStringList addresses;
     bool clean = false;
+    // The scheme of each window's page that could not be kept.
+    QStringList unkept = {};
 
     bool operator==(const Session &) const = default;
 };
@@ -33,11 +38,19 @@ inline constexpr qsizetype MaxAddressLength = 64 * 1024;
 // length cap, its scheme http, https, ftp or file (the first three with a host).
 bool RestorableAddress(const QString &address);
 
+// The address as it can be kept: itself when restorable; one too long cut
+// at a safe place, the same page still as far as can be (without its
+// fragment, then without its query, then its path cut back to a "/" within
+// the cap); empty when it cannot be kept at all.
+QString KeepableAddress(const QString &address);
+
 // nullopt when the bytes are no session file this program can read.
 std::optional<Session> ParseSession(const QByteArray &bytes);
-// Windows past the cap and addresses ParseSession would leave out are
-// not written.
+// Each address is written as KeepableAddress() has it; one that cannot be
+// kept is written as unkept with its scheme. Windows past the cap are not
+// written, nor empty addresses (a window with no page yet).
 QByteArray SerialiseSession(const Session &session);
 
-// The question asked at start after a run that did not end cleanly.
-QString RestoreQuestionText(qsizetype windowCount);
+// The question asked at start after a run that did not end cleanly, about
+// windowCount windows to reopen; it names the schemes of the pages left out.
+QString RestoreQuestionText(qsizetype windowCount, const QStringList &unkept = {});

@@ -210,5 +210,6 @@ void BrowserStore::clearHistoryAndZoom()
 
 void BrowserStore::flush()
 {
+    m_history->flush();
     m_database->flush();
 }

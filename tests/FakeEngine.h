@@ -27,7 +27,15 @@ public:
     // A navigation as the real engine reports it: requested, then shown.
     void reportAndCommit(const QString &url)
     {
+        sameDocument = false;
         emit BeforeNavigate2(url);
+        emit NavigateComplete2(url);
+    }
+    // The page changing its own address (pushState, a fragment): a commit
+    // that no reported navigation led to.
+    void commitInSameDocument(const QString &url)
+    {
+        sameDocument = true;
         emit NavigateComplete2(url);
     }
 
@@ -50,6 +58,7 @@ public:
     bool hasDocument() const override { return documentLoaded; }
     QUrl url() const override { return documentLoaded ? QUrl(QStringLiteral("http://page.test/")) : QUrl(); }
     QString title() const override { return pageTitle; }
+    bool sameDocumentCommit() const override { return sameDocument; }
     // Answers come later, from the event loop, as a real page's do.
     void findText(const QString &text, bool matchCase, bool backward, std::function<void(bool)> done) override
     {
@@ -126,6 +135,7 @@ public:
     int findsStopped = 0;
     QString pageText;
     QString pageTitle;
+    bool sameDocument = false;
     std::optional<PageProperties> properties;
     int prints = 0;
     std::function<HtmlEngine *()> newWindow;

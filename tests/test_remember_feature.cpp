@@ -17,6 +17,7 @@ class RememberFeatureTest final : public QObject {
 
 private slots:
     void pagesShownAreRecordedWithTheirTitles();
+    void aDocumentChangingItsOwnAddressIsOneRow();
     void addToFavoritesOffersThePage();
     void clearPrivateDataAsksFirst_data();
     void clearPrivateDataAsksFirst();
@@ -61,6 +62,28 @@ void RememberFeatureTest::pagesShownAreRecordedWithTheirTitles()
         [](const HistoryEntry &e) { return e.url == QUrl(QStringLiteral("http://page.test/")); });
     QVERIFY(page != entries.end());
     QCOMPARE(page->title, QStringLiteral("Later title"));
+}
+
+void RememberFeatureTest::aDocumentChangingItsOwnAddressIsOneRow()
+{
+    Window w;
+    w.engine.reportAndCommit(QStringLiteral("http://a.test/app"));
+    for (int i = 0; i < 50; ++i) {
+        w.engine.commitInSameDocument(QStringLiteral("http://a.test/app/%1?q=%1").arg(i));
+        w.engine.commitInSameDocument(QStringLiteral("http://a.test/app/%1?q=%1#part").arg(i));
+    }
+    QList<HistoryEntry> entries = w.history();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().url, QUrl(QStringLiteral("http://a.test/app/49?q=49#part")));
+
+    // A page cannot leave its origin without a new document: such a commit,
+    // and the page loaded anew, are visits of their own.
+    w.engine.commitInSameDocument(QStringLiteral("http://b.test/"));
+    w.engine.reportAndCommit(QStringLiteral("http://b.test/"));
+    entries = w.history();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.at(0).url, QUrl(QStringLiteral("http://b.test/")));
+    QCOMPARE(entries.at(1).url, QUrl(QStringLiteral("http://b.test/")));
 }
 
 void RememberFeatureTest::addToFavoritesOffersThePage()

@@ -60,6 +60,7 @@ private slots:
     void zoomIsKeptPerSiteAcrossARestart();
     void windowPlaceIsKeptAcrossARestart();
     void pdfShowsInTheWindow();
+    void pageChangingItsOwnAddressIsOneVisit();
 
 private:
     struct Run {
@@ -118,6 +119,19 @@ void RememberingTest::initTestCase()
     server.page(QStringLiteral("/a"), "<html><head><title>a</title></head><body>page a</body></html>");
     server.page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
     server.page(QStringLiteral("/paper.pdf"), OnePagePdf(), "application/pdf");
+    // As fast as timers allow: long pushed addresses and fragments in turn,
+    // then a title saying it is over.
+    server.page(QStringLiteral("/flood"), R"(<html><head><title>flood</title></head><body><script>
+        let step = 0;
+        function next() {
+            if (step === 120) { document.title = 'done'; return; }
+            if (step % 2) location.hash = 'h' + step;
+            else history.pushState({}, '', '/flood/' + step + '?' + 'x'.repeat(2000));
+            ++step;
+            setTimeout(next, 0);
+        }
+        next();
+        </script></body></html>)");
 }
 
 void RememberingTest::zoomIsKeptPerSiteAcrossARestart_data()
@@ -196,6 +210,29 @@ void RememberingTest::pdfShowsInTheWindow()
     QTest::qWait(1000);
     QVERIFY2(run.downloadsOffered.isEmpty(), qPrintable(run.downloadsOffered.join(u' ')));
     QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("URLs"))->currentText(), pdf);
+}
+
+void RememberingTest::pageChangingItsOwnAddressIsOneVisit()
+{
+    QTemporaryDir folder;
+    Run run(folder.path(), BrowserStore::Kind::Kept, false);
+    const QString flood = server.url(QStringLiteral("/flood")).toString();
+    TMainForm *window = run.windows->openWindow(flood);
+    QTRY_COMPARE_WITH_TIMEOUT(Run::pageOf(window)->title(), QStringLiteral("done"), 20000);
+    const QUrl last = Run::pageOf(window)->url();
+    QVERIFY2(last.fragment() == QStringLiteral("h119"), qPrintable(last.toString().left(80)));
+    QTRY_COMPARE(window->findChild<QComboBox *>(QStringLiteral("URLs"))->currentText(), last.toString());
+
+    // The page's row follows it, with its last title; a new document after
+    // it is a visit of its own.
+    const QString b = server.url(QStringLiteral("/b")).toString();
+    EnterAddress(*window->findChild<QComboBox *>(QStringLiteral("URLs")), b);
+    QTRY_COMPARE_WITH_TIMEOUT(Run::pageOf(window)->title(), QStringLiteral("b"), 20000);
+    QTRY_COMPARE(run.store.history().count(), 2);
+    const QList<HistoryEntry> visits = run.store.history().entries();
+    QCOMPARE(visits.at(0).url, QUrl(b));
+    QCOMPARE(visits.at(1).url, last);
+    QCOMPARE(visits.at(1).title, QStringLiteral("done"));
 }
 
 VANTREEL_TEST_MAIN(RememberingTest)

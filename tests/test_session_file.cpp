@@ -43,6 +43,10 @@ TEST(SessionFile, ReadsWhatItCanAndRefusesTheRest)
                  R"x({"address": "http://a b/"}, {"address": "http://ok.example/"})x"),
             Session{{"http://ok.example/"}, false}},
         {"address too long", file(R"({"address": ")" + longAddress.toUtf8() + R"("})"), Session{{}, false}},
+        {"pages not kept are named by scheme",
+            file(R"x({"unkept": "data"}, {"unkept": "vantreel-reader"}, {"unkept": "Data"}, {"unkept": "<b>x</b>"},)x"
+                 R"x({"unkept": 7}, {"address": "http://ok.example/", "unkept": "data"})x"),
+            Session{{"http://ok.example/"}, false, {"data", "vantreel-reader"}}},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
@@ -52,6 +56,7 @@ TEST(SessionFile, ReadsWhatItCanAndRefusesTheRest)
             EXPECT_EQ(parsed->addresses, test.expected->addresses)
                 << parsed->addresses.join(' ').left(200).toStdString();
             EXPECT_EQ(parsed->clean, test.expected->clean);
+            EXPECT_EQ(parsed->unkept, test.expected->unkept) << parsed->unkept.join(' ').toStdString();
         }
     }
 }
@@ -75,17 +80,79 @@ TEST(SessionFile, WrittenFileReadsBackTheSame)
     const Session session{
         {"http://127.0.0.1:8080/a", "https://example.org/%E2%82%AC?q=x", "file:///home/a%20b.html"}, false};
     EXPECT_EQ(ParseSession(SerialiseSession(session)), session);
-    // What reading would drop is not written in the first place.
+    // What reading would drop is not written in the first place, only named.
     const Session hostile{{"javascript:alert(1)", "http://ok/"}, true};
-    EXPECT_EQ(ParseSession(SerialiseSession(hostile)), (Session{{"http://ok/"}, true}));
+    EXPECT_FALSE(SerialiseSession(hostile).contains("alert"));
+    EXPECT_EQ(ParseSession(SerialiseSession(hostile)), (Session{{"http://ok/"}, true, {"javascript"}}));
+}
+
+TEST(SessionFile, LongAddressesAreCutAtASafePlaceAndOthersNamed)
+{
+    const QString huge(2 * 1024 * 1024, QLatin1Char('x'));
+    const QString segment(1000, QLatin1Char('p'));
+    QString longPath = QStringLiteral("https://deep.example/");
+    while (longPath.size() <= SessionLimits::MaxAddressLength)
+        longPath += segment + QLatin1Char('/');
+    longPath += QStringLiteral("page.html");
+    const struct {
+        const char *name;
+        QString address;
+        QString kept;
+    } cases[] = {
+        {"short", "https://a.example/p?q=1#f", "https://a.example/p?q=1#f"},
+        {"long fragment", "https://a.example/p?q=1#" + huge, "https://a.example/p?q=1"},
+        {"long query", "https://a.example/p?q=" + huge + "#f", "https://a.example/p"},
+        {"long path",  longPath, longPath.left(longPath.lastIndexOf(segment) )},
+        {"long path, long query", longPath + "?" + huge, longPath.left(longPath.lastIndexOf(segment))},
+        {"local file", "file:///etc/hostname", "file:///etc/hostname"},
+        {"data page", "data:text/html," + huge, ""},
+        {"short data page", "data:text/plain,hello", ""},
+        {"no host to cut back to", "http://" + huge + ".example/", ""},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString kept = KeepableAddress(test.address);
+        EXPECT_EQ(kept, test.kept) << kept.left(100).toStdString() << " ... " << kept.right(30).toStdString();
+        EXPECT_LE(kept.size(), SessionLimits::MaxAddressLength);
+    }
+}
+
+TEST(SessionFile, WindowsThatCannotBeKeptReadBackAsNamed)
+{
+    // As a crash found them: a page that made its address 2 MB long, a local
+    // file, a data: page, a plain page, a blank window.
+    const QString replaced = "http://127.0.0.1:8080/app?state=" + QString(2 * 1024 * 1024, QLatin1Char('s'));
+    const Session open{{replaced, "file:///etc/hostname", "data:text/html,<p>hi</p>", "http://127.0.0.1:8080/plain",
+                           "about:blank", ""},
+        false};
+    const std::optional<Session> read = ParseSession(SerialiseSession(open));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->addresses,
+        (QStringList{"http://127.0.0.1:8080/app", "file:///etc/hostname", "http://127.0.0.1:8080/plain"}));
+    EXPECT_EQ(read->unkept, QStringList{"data"});
+    EXPECT_EQ(RestoreQuestionText(read->addresses.size(), read->unkept),
+        QStringLiteral("Vantreel did not close properly. Restore the 3 windows that were open? 1 other window "
+                       "showed a page that cannot be reopened (data: address)."));
 }
 
 TEST(SessionFile, QuestionCountsTheWindows)
 {
-    EXPECT_EQ(
-        RestoreQuestionText(1), QStringLiteral("Vantreel did not close properly. Restore the window that was open?"));
-    EXPECT_EQ(RestoreQuestionText(3),
-        QStringLiteral("Vantreel did not close properly. Restore the 3 windows that were open?"));
+    const struct {
+        qsizetype windows;
+        QStringList unkept;
+        QString text;
+    } cases[] = {
+        {1, {}, "Vantreel did not close properly. Restore the window that was open?"},
+        {3, {}, "Vantreel did not close properly. Restore the 3 windows that were open?"},
+        {1, {"data"},
+            "Vantreel did not close properly. Restore the window that was open? 1 other window showed a page "
+            "that cannot be reopened (data: address)."},
+        {2, {"data", "vantreel-reader", "data"},
+            "Vantreel did not close properly. Restore the 2 windows that were open? 3 other windows showed pages "
+            "that cannot be reopened (data:, vantreel-reader: addresses)."},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(RestoreQuestionText(test.windows, test.unkept), test.text);
 }
 
 } // namespace

@@ -30,6 +30,8 @@ private slots:
     void startAfterAnUncleanEndOffersTheWindowsOnce();
     void startAfterACleanEndOffersNothing();
     void damagedFileIsSetAsideAndTheRunGoesOn();
+    void pagesThatCannotBeKeptAreNamedInTheQuestion();
+    void aPageChangingItsAddressWithoutPauseStillReachesTheFile();
 
 private:
     // The windows and keeper of one run of the program, in the same folder.
@@ -58,6 +60,16 @@ void SessionKeeperTest::init()
     server = std::make_unique<LoopbackServer>();
     server->page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>page b</body></html>");
     server->page(QStringLiteral("/c"), "<html><head><title>c</title></head><body>page c</body></html>");
+    // A worker's timer, as a page out of sight has its own slowed down.
+    server->page(QStringLiteral("/busy"), "<html><head><title>busy</title></head><body><script>"
+                                          "const tick = 'setInterval(() => postMessage(0), 50)';"
+                                          "const worker = new Worker(URL.createObjectURL(new Blob([tick])));"
+                                          "let n = 0; worker.onmessage = () => history.pushState({}, '', '/busy?' + ++n);"
+                                          "</script></body></html>");
+    // A page that makes its own address as long as the engine allows.
+    server->page(QStringLiteral("/long"), "<html><head><title>long</title></head><body><script>"
+                                          "history.replaceState({}, '', '/long?' + 'x'.repeat(2 * 1024 * 1024 - 100));"
+                                          "</script></body></html>");
     profile = std::make_unique<EngineProfile>(EngineProfile::Kind::Private);
     startRun();
 }
@@ -141,14 +153,14 @@ void SessionKeeperTest::startAfterAnUncleanEndOffersTheWindowsOnce()
 
         startRun();
         QCOMPARE(keeper->setAsideNotice(), QString());
-        QList<qsizetype> asked;
-        const auto ask = [&](qsizetype count) {
-            asked << count;
+        QStringList asked;
+        const auto ask = [&](const QString &question) {
+            asked << question;
             return answer;
         };
         QCOMPARE(keeper->offerRestore(ask), answer ? 2 : 0);
         QCOMPARE(keeper->offerRestore(ask), 0);
-        QCOMPARE(asked, QList<qsizetype>{2});
+        QCOMPARE(asked, QStringList{RestoreQuestionText(2)});
         if (!answer) {
             QVERIFY(windows->windows().isEmpty());
             continue;
@@ -177,7 +189,7 @@ void SessionKeeperTest::startAfterACleanEndOffersNothing()
     startRun();
     QVERIFY(keeper->unfinishedWindows().isEmpty());
     bool asked = false;
-    QCOMPARE(keeper->offerRestore([&](qsizetype) { return asked = true; }), 0);
+    QCOMPARE(keeper->offerRestore([&](const QString &) { return asked = true; }), 0);
     QVERIFY(!asked);
     QCOMPARE(keeper->setAsideNotice(), QString());
 }
@@ -201,11 +213,59 @@ void SessionKeeperTest::damagedFileIsSetAsideAndTheRunGoesOn()
     QCOMPARE(aside.size(), 1);
     QVERIFY(keeper->setAsideNotice().contains(aside.first()));
     bool asked = false;
-    QCOMPARE(keeper->offerRestore([&](qsizetype) { return asked = true; }), 0);
+    QCOMPARE(keeper->offerRestore([&](const QString &) { return asked = true; }), 0);
     QVERIFY(!asked);
     // The run keeps a new file as before.
     open(QStringLiteral("/c"));
     QTRY_COMPARE_WITH_TIMEOUT(fileNow(), (Session{{url("/c")}, false}), 2000);
+}
+
+void SessionKeeperTest::pagesThatCannotBeKeptAreNamedInTheQuestion()
+{
+    TMainForm *longPage = open(QStringLiteral("/long"));
+    QTRY_VERIFY_WITH_TIMEOUT(longPage->engine().url().toString().size() > 2'000'000, 10000);
+    // A local file with no name extension, as /etc/hostname is.
+    const QString local = QDir(folder.path()).filePath(QStringLiteral("hostname"));
+    QFile text(local);
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write("vm\n") == 3);
+    text.close();
+    TMainForm *file = windows->openWindow(QUrl::fromLocalFile(local).toString());
+    TMainForm *data = windows->openWindow(QStringLiteral("data:text/html,<title>d</title>d"));
+    QTRY_COMPARE_WITH_TIMEOUT(data->engine().title(), QStringLiteral("d"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(file->engine().url(), QUrl::fromLocalFile(local), 15000);
+    open(QStringLiteral("/b"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileNow().value_or(Session{}).addresses.size(), 3, 3000);
+    endRunAbruptly();
+
+    startRun();
+    QString asked;
+    const auto ask = [&](const QString &question) {
+        asked = question;
+        return true;
+    };
+    QCOMPARE(keeper->offerRestore(ask), 3);
+    QCOMPARE(asked,
+        QStringLiteral("Vantreel did not close properly. Restore the 3 windows that were open? 1 other window "
+                       "showed a page that cannot be reopened (data: address)."));
+    const QList<TMainForm *> restored = windows->windows();
+    QCOMPARE(restored.size(), 3);
+    // The long address comes back as the page, without what made it long.
+    QTRY_COMPARE_WITH_TIMEOUT(restored[0]->engine().url(), QUrl(url("/long")), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(restored[1]->engine().url(), QUrl::fromLocalFile(local), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(restored[2]->engine().title(), QStringLiteral("b"), 15000);
+}
+
+void SessionKeeperTest::aPageChangingItsAddressWithoutPauseStillReachesTheFile()
+{
+    TMainForm *window = open(QStringLiteral("/busy"));
+    const auto busyAddress = [&] {
+        const QStringList addresses = fileNow().value_or(Session{}).addresses;
+        return addresses.size() == 1 && addresses.first().startsWith(url("/busy?"));
+    };
+    QVERIFY(WaitUntil(busyAddress, 3000));
+    // The page went on all the while.
+    const int step = window->engine().url().query().toInt();
+    QTRY_VERIFY(window->engine().url().query().toInt() > step);
 }
 
 VANTREEL_TEST_MAIN(SessionKeeperTest)

@@ -102,6 +102,46 @@ TEST_F(Store, HistoryEntriesCanBeRemovedOrAllCleared)
     EXPECT_EQ(removals, 2);
 }
 
+TEST_F(Store, ADocumentChangingItsAddressIsOneVisitWrittenNowAndThen)
+{
+    std::unique_ptr<StoreDatabase> database = StoreDatabase::openInFolder(m_folder.path());
+    auto history = std::make_unique<HistoryStore>(*database);
+    // Rows inserted, updated or deleted so far, once the queue is committed.
+    const auto rowWrites = [&] {
+        database->flush();
+        QSqlQuery query("SELECT total_changes()", database->connection());
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    QUrl at("https://app.example/");
+    history->recordVisit(at, "Start");
+    const int visit = rowWrites();
+    // A page flooding its own address and title, as fast as it can.
+    for (int i = 0; i < 1000; ++i) {
+        const QUrl to(QString("https://app.example/item/%1?%2").arg(i).arg(QString(2000, 'q')));
+        history->followDocument(at, to);
+        history->setTitle(to, QString("Item %1").arg(i));
+        at = to;
+    }
+    EXPECT_EQ(rowWrites(), visit);
+    EXPECT_TRUE(WaitUntil([&] { return rowWrites() == visit + 1; }, HistoryStore::HeldWriteDelayMs * 3));
+    QList<HistoryEntry> entries = history->entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].url, at);
+    EXPECT_EQ(entries[0].title, "Item 999");
+
+    // The last change is not lost when the store closes before its time.
+    const QUrl end("https://app.example/end#bottom");
+    history->followDocument(at, end);
+    history->setTitle(end, "End");
+    history.reset();
+    database.reset();
+    auto store = open();
+    entries = store->history().entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].url, end);
+    EXPECT_EQ(entries[0].title, "End");
+}
+
 TEST_F(Store, WritesAreCommittedWithoutAnExplicitFlush)
 {
     auto store = open();
