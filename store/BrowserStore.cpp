@@ -110,6 +110,9 @@ void BrowserStore::prepareSuggestions()
 {
     if (m_suggestionState != SuggestionState::NotRead)
         return;
+    // The reading connection sees only what is written: titles and moves
+    // still held back go first.
+    flush();
     m_visitsWhileReading.clear();
     m_removedWhileReading = false;
     QSqlQuery last = m_database->read(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM visits"));

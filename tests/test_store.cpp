@@ -163,6 +163,19 @@ TEST_F(Store, WritesAreCommittedWithoutAnExplicitFlush)
     QSqlDatabase::removeDatabase("reader");
 }
 
+TEST_F(Store, ATitleGivenJustBeforeTheFirstSuggestionIsFoundByIt)
+{
+    // The suggestions read the history on a connection of their own, which
+    // sees only what was written: a title still held back must be written
+    // first, or the page is offered without it until the next start.
+    auto store = open();
+    store->history().recordVisit(QUrl("https://mail.example/inbox"), "");
+    store->history().setTitle(QUrl("https://mail.example/inbox"), "Inbox of Ada");
+    const QList<Suggestion> suggestions = store->suggest("Inbox");
+    ASSERT_EQ(suggestions.size(), 1);
+    EXPECT_EQ(suggestions[0].title, "Inbox of Ada");
+}
+
 TEST_F(Store, PrivateStoreWorksButWritesNothing)
 {
     auto store = open(BrowserStore::Kind::Private);
