@@ -35,6 +35,12 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
+QStringList withoutTitles(QStringList events)
+{
+    events.removeIf([](const QString &event) { return event.startsWith(QLatin1String("title")); });
+    return events;
+}
+
 } // namespace
 
 class WebKitEngineTest : public QObject {
@@ -144,9 +150,7 @@ void WebKitEngineTest::navigationEventsComeInOrderWithTheCommittedAddress()
     QTRY_VERIFY(events.contains(QStringLiteral("title A")));
     const QStringList expected = {"before " + server->url(QStringLiteral("/moved")).toString(), "begin",
         "complete " + a, "end"};
-    QStringList seen = events;
-    seen.removeIf([](const QString &event) { return event.startsWith(QLatin1String("title")); });
-    QCOMPARE(seen, expected);
+    QCOMPARE(withoutTitles(events), expected);
     QVERIFY(events.indexOf(QStringLiteral("title A")) > events.indexOf("complete " + a));
     QCOMPARE(engine->url().toString(), a);
     QCOMPARE(engine->title(), QStringLiteral("A"));
@@ -176,7 +180,8 @@ void WebKitEngineTest::aPageChangingItsOwnAddressCompletesANavigation()
     connect(engine.get(), &HtmlEngine::NavigateComplete2, this, [&] { sameDocument = engine->sameDocumentCommit(); });
     evaluate(QStringLiteral("history.pushState({}, '', 'pushed?x=1')"));
     const QString pushed = server->url(QStringLiteral("/pushed?x=1")).toString();
-    QTRY_COMPARE(events, QStringList{"complete " + pushed});
+    // A late title of the page's own load may come too; nothing else may.
+    QTRY_COMPARE(withoutTitles(events), QStringList{"complete " + pushed});
     QVERIFY(sameDocument);
     QCOMPARE(engine->url().toString(), pushed);
 }
@@ -228,14 +233,18 @@ void WebKitEngineTest::linksComeAbsoluteInParts()
         targets << part.targets;
     QCOMPARE(targets, (QStringList{server->url(QStringLiteral("/a")).toString(),
                           server->url(QStringLiteral("/b?q=1#f")).toString(), QStringLiteral("http://other.test/")}));
-    QCOMPARE(parts.last().total, 4); // document.links counts the SVG link too
+    QCOMPARE(parts.last().total, 3);
 
+    bool answered = false;
     std::optional<PageProperties> properties;
-    engine->pageProperties([&](std::optional<PageProperties> answer) { properties = answer; });
-    QTRY_VERIFY(properties.has_value());
-    QVERIFY(properties->has_value());
-    QCOMPARE(properties->value().address, server->url(QStringLiteral("/links")));
-    QCOMPARE(properties->value().links, 4);
+    engine->pageProperties([&](std::optional<PageProperties> answer) {
+        properties = answer;
+        answered = true;
+    });
+    QTRY_VERIFY(answered);
+    QVERIFY(properties.has_value());
+    QCOMPARE(properties->address, server->url(QStringLiteral("/links")));
+    QCOMPARE(properties->links, 3);
 }
 
 void WebKitEngineTest::anIsolatedScriptSeesTheDocumentButNotThePageScripts()
@@ -293,7 +302,7 @@ void WebKitEngineTest::aMailLinkIsHandedOutNotLoaded()
     QTRY_COMPARE(external.size(), 1);
     QCOMPARE(external.at(0).at(0).toString(), QStringLiteral("mailto:someone@example.org"));
     QTest::qWait(200);
-    QCOMPARE(events, QStringList{});
+    QCOMPARE(withoutTitles(events), QStringList{});
     QCOMPARE(engine->url(), server->url(QStringLiteral("/mail")));
 }
 

@@ -337,6 +337,10 @@ WebKitAdapter::~WebKitAdapter()
     // acts on a window the other has removed.
     delete m_foreignWindow;
     gtk_widget_destroy(m_gtkWindow);
+    // GTK's connection to the display is not Qt's: its requests for the
+    // window reach the display before Qt's container, the window's parent,
+    // is destroyed with it.
+    gdk_display_sync(gdk_display_get_default());
     g_object_unref(m_cancellable);
     if (m_view && !m_view->parentWidget())
         delete m_view;
