@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -313,29 +314,34 @@ void WebKitEngineTest::theViewFollowsItsContainersSize()
     QTRY_COMPARE(evaluate(QStringLiteral("[innerWidth, innerHeight]")).toList(), (QVariantList{640, 480}));
 }
 
-// Cookies and site storage of a private session stay in memory.
+// Cookies and site storage of a private session stay in memory; the same
+// page in a persistent session keeps its cookie on disk.
 void WebKitEngineTest::aPrivateSessionWritesNothing()
 {
-    QTemporaryDir folder;
-    const QString storage = folder.filePath(QStringLiteral("storage"));
-    const QString cache = folder.filePath(QStringLiteral("cache"));
     server->respond(QStringLiteral("/keep"), 200,
         "Content-Type: text/html\r\nSet-Cookie: kept=1; Max-Age=3600\r\nCache-Control: max-age=3600\r\n",
         "<html><head><title>keep</title></head><body><script>localStorage.setItem('k', 'v');"
         "indexedDB.open('db', 1);</script></body></html>");
-    {
-        WebKitSession privateSession(WebKitSession::Kind::Private, storage, cache);
-        std::unique_ptr<HtmlEngine> page = privateSession.newPage();
+    const auto visit = [this](WebKitSession::Kind kind, const QString &storage, const QString &cache) {
+        WebKitSession visited(kind, storage, cache);
+        std::unique_ptr<HtmlEngine> page = visited.newPage();
         page->view()->show();
         QSignalSpy done(page.get(), &HtmlEngine::DownloadComplete);
         page->Navigate(server->url(QStringLiteral("/keep")).toString());
         QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 20000);
         QCOMPARE(page->title(), QStringLiteral("keep"));
         QTest::qWait(500);
-    }
+    };
+    QTemporaryDir folder;
+    const QString storage = folder.filePath(QStringLiteral("storage"));
+    const QString cache = folder.filePath(QStringLiteral("cache"));
+    visit(WebKitSession::Kind::Private, storage, cache);
     QTest::qWait(200);
     QCOMPARE(filesUnder(storage), QStringList{});
     QCOMPARE(filesUnder(cache), QStringList{});
+
+    visit(WebKitSession::Kind::Persistent, storage, cache);
+    QTRY_VERIFY(QFile::exists(storage + QStringLiteral("/cookies.sqlite")));
 }
 
 void WebKitEngineTest::theWindowNavigatesByItsAddressBox()
