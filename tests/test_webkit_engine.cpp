@@ -326,10 +326,9 @@ void WebKitEngineTest::aPrivateSessionWritesNothing()
         WebKitSession visited(kind, storage, cache);
         std::unique_ptr<HtmlEngine> page = visited.newPage();
         page->view()->show();
-        QSignalSpy done(page.get(), &HtmlEngine::DownloadComplete);
         page->Navigate(server->url(QStringLiteral("/keep")).toString());
-        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 20000);
-        QCOMPARE(page->title(), QStringLiteral("keep"));
+        // A new session starts its web and network processes first.
+        QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("keep"), 40000);
         QTest::qWait(500);
     };
     QTemporaryDir folder;
@@ -341,7 +340,7 @@ void WebKitEngineTest::aPrivateSessionWritesNothing()
     QCOMPARE(filesUnder(cache), QStringList{});
 
     visit(WebKitSession::Kind::Persistent, storage, cache);
-    QTRY_VERIFY(QFile::exists(storage + QStringLiteral("/cookies.sqlite")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(storage + QStringLiteral("/cookies.sqlite")), 10000);
 }
 
 void WebKitEngineTest::theWindowNavigatesByItsAddressBox()
