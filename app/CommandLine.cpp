@@ -48,11 +48,16 @@ CommandLineOutcome CommandLine::Parse(const QStringList &arguments, const QStrin
     parser.setApplicationDescription(QString::fromLatin1(ProgramName) + QStringLiteral(", a small desktop web browser."));
     const QCommandLineOption privateOption(QStringLiteral("private"),
         QStringLiteral("Browse privately: keep no cookies, cache or site data, and write nothing to disk."));
+    const QCommandLineOption engineOption(QStringLiteral("engine"),
+        QStringLiteral("The web engine for the pages: webengine (Qt WebEngine, the default) or webkitgtk (WebKitGTK, "
+                       "on X11 only)."),
+        QStringLiteral("NAME"), QStringLiteral("webengine"));
     const QCommandLineOption helpOption(
         {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
     const QCommandLineOption versionOption(
         {QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and exit."));
     parser.addOption(privateOption);
+    parser.addOption(engineOption);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addPositionalArgument(QStringLiteral("addresses"),
@@ -79,6 +84,15 @@ CommandLineOutcome CommandLine::Parse(const QStringList &arguments, const QStrin
 
     StartRequest request;
     request.privateBrowsing = parser.isSet(privateOption);
+    if (const QString engine = parser.value(engineOption); engine == QLatin1String("webkitgtk")) {
+        request.engine = StartRequest::Engine::WebKitGtk;
+    } else if (engine != QLatin1String("webengine")) {
+        outcome.standardError = QStringLiteral("%1: Unknown engine '%2': webengine or webkitgtk\nTry '%1 --help' for "
+                                               "more information.\n")
+                                    .arg(programName, engine);
+        outcome.exitStatus = BadUsageStatus;
+        return outcome;
+    }
     const QDir folder(currentFolder);
     for (const QString &argument : parser.positionalArguments()) {
         if (const QString text = OpenableText(argument, folder); OutsideAddress::mayOpen(text))

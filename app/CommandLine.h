@@ -7,9 +7,13 @@
 
 // What the person asked for when starting the browser: the addresses and
 // files to open, in the order given (none: the start page), and whether to
-// browse privately, with an engine profile that keeps nothing.
+// browse privately, with an engine profile that keeps nothing, and the web
+// engine to run the pages on.
 struct StartRequest {
+    enum class Engine { WebEngine, WebKitGtk };
+
     bool privateBrowsing = false;
+    Engine engine = Engine::WebEngine;
     QStringList addresses;
 
     bool operator==(const StartRequest &) const = default;
@@ -25,7 +29,7 @@ struct CommandLineOutcome {
     int exitStatus = 0;
 };
 
-// Reads `vantreel [--private] [ADDRESS|FILE]...` with --help and --version.
+// Reads `vantreel [--private] [--engine=NAME] [ADDRESS|FILE]...` with --help and --version.
 // Needs no application object, so that help, version and a bad option are
 // answered before the engine starts or a display is opened. A relative path
 // that names an existing file or folder is made absolute against the current

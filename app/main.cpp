@@ -13,6 +13,7 @@
 #include "downloads/DownloadManager.h"
 #include "engine/EngineProfile.h"
 #include "engine/OwnPages.h"
+#include "engine/webkit/WebKitSession.h"
 #include "prompts/DialogPrompts.h"
 #include "prompts/PromptMemory.h"
 #include "reading/EspeakReadingVoice.h"
@@ -30,6 +31,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -77,6 +80,12 @@ int main(int argc, char **argv)
     StartTrace::mark("application");
     // A caret left alone stops blinking, so that an idle window sleeps.
     CaretBlinkTimeout caretBlink(app);
+    // WebKitGTK's pages are X11 windows inside Qt's: it runs only where Qt does too.
+    if (request.engine == StartRequest::Engine::WebKitGtk && !WebKitSession::platformSupported()) {
+        std::fprintf(stderr, "vantreel: --engine=webkitgtk needs the X11 (xcb) platform, not %s\n",
+            qUtf8Printable(QGuiApplication::platformName()));
+        return CommandLine::BadUsageStatus;
+    }
 
     // One browser per user opens the profile: a later start hands over its
     // addresses. A private start shares nothing and keeps nothing, so it
@@ -92,7 +101,12 @@ int main(int argc, char **argv)
     const ProgramStorage storage(
         request.privateBrowsing ? ProgramStorage::Kind::Private : ProgramStorage::Kind::Persistent);
     StartTrace::mark("program storage");
-    EngineProfile profile(request.privateBrowsing ? EngineProfile::Kind::Private : EngineProfile::Kind::Persistent);
+    std::unique_ptr<EngineSession> engineSession = request.engine == StartRequest::Engine::WebKitGtk
+        ? std::unique_ptr<EngineSession>(std::make_unique<WebKitSession>(
+              request.privateBrowsing ? WebKitSession::Kind::Private : WebKitSession::Kind::Persistent))
+        : std::make_unique<EngineProfile>(
+              request.privateBrowsing ? EngineProfile::Kind::Private : EngineProfile::Kind::Persistent);
+    EngineSession &profile = *engineSession;
     StartTrace::mark("engine profile");
 
     EspeakVoice voice;

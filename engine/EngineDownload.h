@@ -104,7 +104,7 @@ public:
     // name: it comes through the profile's downloadRequested, Requested.
     virtual void startAgain() = 0;
 
-signals:
+Q_SIGNALS:
     // state(), interruption() or isFinished() changed.
     void stateChanged();
     // receivedBytes() or totalBytes() changed.

@@ -42,7 +42,7 @@ public:
     // see which it is and how old.
     virtual QString versionLine() const = 0;
 
-signals:
+Q_SIGNALS:
     // A download a page asked for, or one started again: connect directly,
     // the engine takes the answer when the signal returns. The session owns it.
     void downloadRequested(EngineDownload *download);

@@ -123,7 +123,7 @@ public:
     // window (made by the same session), or nullptr to refuse.
     virtual void setNewWindowHandler(std::function<HtmlEngine *()> handler) = 0;
 
-signals:
+Q_SIGNALS:
     // A command that had already returned failed later. The window shows the
     // message in the standard error box, as it would a thrown VantreelError.
     void commandFailed(const QString &message);

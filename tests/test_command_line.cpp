@@ -82,6 +82,27 @@ TEST_F(CommandLineTest, ArgumentsBecomeAStartRequest)
     }
 }
 
+TEST_F(CommandLineTest, TheEngineIsChosenByName)
+{
+    using Engine = StartRequest::Engine;
+    const struct {
+        const char *what;
+        QStringList arguments;
+        Engine engine;
+    } cases[] = {
+        {"none named: Qt WebEngine", {"a.test"}, Engine::WebEngine},
+        {"webkitgtk", {"--engine=webkitgtk", "a.test"}, Engine::WebKitGtk},
+        {"as a separate value, after an address", {"a.test", "--engine", "webkitgtk"}, Engine::WebKitGtk},
+        {"webengine named", {"--engine=webengine"}, Engine::WebEngine},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        const CommandLineOutcome outcome = Parse(test.arguments);
+        ASSERT_TRUE(outcome.start.has_value());
+        EXPECT_EQ(outcome.start->engine, test.engine);
+    }
+}
+
 // A start leaves out what the browser does not open from outside, and says so
 // on stderr, one line each, showing the address as the address box would, so
 // that it cannot rewrite the terminal.
@@ -138,6 +159,9 @@ TEST_F(CommandLineTest, HelpVersionAndBadOptionsExitWithoutStarting)
         {"unknown short option", {"-x", "page.html"}, CommandLine::BadUsageStatus, nullptr, "Unknown option 'x'"},
         {"value given to a flag", {"--private=yes"}, CommandLine::BadUsageStatus, nullptr, "--private"},
         {"bad option beats help", {"--help", "--bogus"}, CommandLine::BadUsageStatus, nullptr, "bogus"},
+        {"help names the engines", {"--help"}, 0, "webkitgtk", nullptr},
+        {"unknown engine", {"--engine=gecko", "a.test"}, CommandLine::BadUsageStatus, nullptr, "Unknown engine 'gecko'"},
+        {"engine without a name", {"--engine"}, CommandLine::BadUsageStatus, nullptr, "engine"},
     };
     for (const ExitCase &test : cases) {
         SCOPED_TRACE(test.what);

@@ -1,0 +1,368 @@
+// The WebKitGTK adapter on real pages from a loopback server, on an X display
+// (ctest runs it under xvfb-run), and the main window built on it.
+
+#include "FakeServices.h"
+#include "LoopbackServer.h"
+#include "TestApplication.h"
+#include "TestUtil.h"
+#include "WindowUtil.h"
+
+#include "app/BrowserWindows.h"
+#include "common/VantreelError.h"
+#include "engine/webkit/WebKitAdapter.h"
+#include "engine/webkit/WebKitSession.h"
+#include "mainwindow/Main.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// Every file under folder, which may not exist.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+QStringList withoutTitles(QStringList events)
+{
+    events.removeIf([](const QString &event) { return event.startsWith(QLatin1String("title")); });
+    return events;
+}
+
+} // namespace
+
+class WebKitEngineTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void navigationEventsComeInOrderWithTheCommittedAddress();
+    void aPageChangingItsOwnAddressCompletesANavigation();
+    void findSaysFoundOrNot();
+    void pageSourceIsTheServedDocument();
+    void linksComeAbsoluteInParts();
+    void anIsolatedScriptSeesTheDocumentButNotThePageScripts();
+    void textThatIsNoAddressRaises();
+    void aMailLinkIsHandedOutNotLoaded();
+    void theViewFollowsItsContainersSize();
+    void aPrivateSessionWritesNothing();
+    void theWindowNavigatesByItsAddressBox();
+
+private:
+    bool navigateAndWait(const QString &path);
+    QVariant evaluate(const QString &script);
+    // A real click of the person's (XTest, through xdotool) at the page's point.
+    void click(const QPoint &pagePoint);
+
+    std::unique_ptr<WebKitSession> session;
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<HtmlEngine> engine;
+    std::unique_ptr<QSignalSpy> completes;
+    QStringList events;
+};
+
+void WebKitEngineTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    session = std::make_unique<WebKitSession>(WebKitSession::Kind::Private);
+}
+
+void WebKitEngineTest::init()
+{
+    server = std::make_unique<LoopbackServer>();
+    server->page(QStringLiteral("/a"), "<html><head><title>A</title></head><body>hello world</body></html>");
+    engine = session->newPage();
+    engine->view()->resize(400, 300);
+    engine->view()->move(0, 0);
+    engine->view()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(engine->view()));
+    completes = std::make_unique<QSignalSpy>(engine.get(), &HtmlEngine::DownloadComplete);
+    events.clear();
+    HtmlEngine *page = engine.get();
+    connect(page, &HtmlEngine::BeforeNavigate2, this, [this](const QString &url) { events << "before " + url; });
+    connect(page, &HtmlEngine::NavigateComplete2, this, [this](const QString &url) { events << "complete " + url; });
+    connect(page, &HtmlEngine::NavigationDropped, this, [this] { events << "dropped"; });
+    connect(page, &HtmlEngine::DownloadBegin, this, [this] { events << "begin"; });
+    connect(page, &HtmlEngine::DownloadComplete, this, [this] { events << "end"; });
+    connect(page, &HtmlEngine::TitleChange, this, [this](const QString &title) { events << "title " + title; });
+}
+
+void WebKitEngineTest::cleanup()
+{
+    completes.reset();
+    engine.reset();
+    server.reset();
+}
+
+bool WebKitEngineTest::navigateAndWait(const QString &path)
+{
+    const qsizetype before = completes->size();
+    engine->Navigate(server->url(path).toString());
+    return WaitUntil([&] { return completes->size() > before; }, 20000);
+}
+
+QVariant WebKitEngineTest::evaluate(const QString &script)
+{
+    QVariant answer;
+    bool answered = false;
+    engine->runIsolatedScript(script, [&](const QVariant &result) {
+        answer = result;
+        answered = true;
+    });
+    if (!WaitUntil([&] { return answered; }, 10000))
+        qWarning("the script did not answer");
+    return answer;
+}
+
+void WebKitEngineTest::click(const QPoint &pagePoint)
+{
+    const QPoint at = engine->view()->mapToGlobal(pagePoint);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}),
+        0);
+}
+
+// The events of a load as the window reads them, with the address after any
+// redirect; the title belongs to that address.
+void WebKitEngineTest::navigationEventsComeInOrderWithTheCommittedAddress()
+{
+    server->redirect(QStringLiteral("/moved"), QStringLiteral("/a"));
+    QSignalSpy progress(engine.get(), &HtmlEngine::ProgressChange);
+    QVERIFY(!engine->hasDocument());
+    QVERIFY(navigateAndWait(QStringLiteral("/moved")));
+    const QString a = server->url(QStringLiteral("/a")).toString();
+    QTRY_VERIFY(events.contains(QStringLiteral("title A")));
+    const QStringList expected = {"before " + server->url(QStringLiteral("/moved")).toString(), "begin",
+        "complete " + a, "end"};
+    QCOMPARE(withoutTitles(events), expected);
+    QVERIFY(events.indexOf(QStringLiteral("title A")) > events.indexOf("complete " + a));
+    QCOMPARE(engine->url().toString(), a);
+    QCOMPARE(engine->title(), QStringLiteral("A"));
+    QVERIFY(engine->hasDocument());
+    QVERIFY(!engine->sameDocumentCommit());
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toInt(), 100);
+    QCOMPARE(progress.last().at(1).toInt(), 100);
+
+    // An answer the engine cannot show ends without a page: dropped, and
+    // the page before stays.
+    server->page(QStringLiteral("/file.bin"), "\x01\x02\x03", "application/octet-stream");
+    events.clear();
+    QVERIFY(navigateAndWait(QStringLiteral("/file.bin")));
+    QCOMPARE(events.first(), "before " + server->url(QStringLiteral("/file.bin")).toString());
+    QVERIFY2(events.contains(QStringLiteral("dropped")), qPrintable(events.join(u'|')));
+    QVERIFY(!events.join(u'|').contains(QLatin1String("complete")));
+    QCOMPARE(engine->url().toString(), a);
+}
+
+void WebKitEngineTest::aPageChangingItsOwnAddressCompletesANavigation()
+{
+    QVERIFY(navigateAndWait(QStringLiteral("/a")));
+    QVERIFY(!engine->sameDocumentCommit());
+    events.clear();
+    bool sameDocument = false;
+    connect(engine.get(), &HtmlEngine::NavigateComplete2, this, [&] { sameDocument = engine->sameDocumentCommit(); });
+    evaluate(QStringLiteral("history.pushState({}, '', 'pushed?x=1')"));
+    const QString pushed = server->url(QStringLiteral("/pushed?x=1")).toString();
+    // A late title of the page's own load may come too; nothing else may.
+    QTRY_COMPARE(withoutTitles(events), QStringList{"complete " + pushed});
+    QVERIFY(sameDocument);
+    QCOMPARE(engine->url().toString(), pushed);
+}
+
+void WebKitEngineTest::findSaysFoundOrNot()
+{
+    QVERIFY(navigateAndWait(QStringLiteral("/a")));
+    const struct {
+        QString text;
+        bool matchCase;
+        bool found;
+    } cases[] = {{"world", false, true}, {"WORLD", false, true}, {"WORLD", true, false}, {"absent", false, false}};
+    for (const auto &test : cases) {
+        std::optional<bool> found;
+        bool answeredInside = false;
+        engine->findText(test.text, test.matchCase, false, [&](bool result) { found = result; });
+        answeredInside = found.has_value();
+        QVERIFY2(!answeredInside, qPrintable(test.text));
+        QTRY_VERIFY2(found.has_value(), qPrintable(test.text));
+        QCOMPARE(*found, test.found);
+    }
+    engine->stopFinding();
+}
+
+void WebKitEngineTest::pageSourceIsTheServedDocument()
+{
+    const QByteArray html = "<html><head><title>src</title></head><body><p>caf\xc3\xa9 "
+                            "<script>document.body.append('added')</script></p></body></html>";
+    server->page(QStringLiteral("/src"), html, "text/html; charset=utf-8");
+    QVERIFY(navigateAndWait(QStringLiteral("/src")));
+    std::optional<QString> source;
+    engine->pageSource([&](QString text) { source = text; });
+    QVERIFY(!source);
+    QTRY_VERIFY(source);
+    QCOMPARE(*source, QString::fromUtf8(html));
+}
+
+void WebKitEngineTest::linksComeAbsoluteInParts()
+{
+    server->page(QStringLiteral("/links"),
+        "<html><body><a href='a'>a</a> <a href='/b?q=1#f'>b</a> <a href='http://other.test/'>c</a>"
+        "<svg><a href='svg'><text>s</text></a></svg></body></html>");
+    QVERIFY(navigateAndWait(QStringLiteral("/links")));
+    QList<LinkPart> parts;
+    engine->collectLinks([&](LinkPart part) { parts << part; });
+    QTRY_VERIFY(!parts.isEmpty() && parts.last().last);
+    QStringList targets;
+    for (const LinkPart &part : parts)
+        targets << part.targets;
+    QCOMPARE(targets, (QStringList{server->url(QStringLiteral("/a")).toString(),
+                          server->url(QStringLiteral("/b?q=1#f")).toString(), QStringLiteral("http://other.test/")}));
+    QCOMPARE(parts.last().total, 3);
+
+    bool answered = false;
+    std::optional<PageProperties> properties;
+    engine->pageProperties([&](std::optional<PageProperties> answer) {
+        properties = answer;
+        answered = true;
+    });
+    QTRY_VERIFY(answered);
+    QVERIFY(properties.has_value());
+    QCOMPARE(properties->address, server->url(QStringLiteral("/links")));
+    QCOMPARE(properties->links, 3);
+}
+
+void WebKitEngineTest::anIsolatedScriptSeesTheDocumentButNotThePageScripts()
+{
+    server->page(QStringLiteral("/secret"),
+        "<html><head><title>secret</title><script>var secret = 42; window.shared = 'page';</script></head>"
+        "<body></body></html>");
+    QVERIFY(navigateAndWait(QStringLiteral("/secret")));
+    QCOMPARE(evaluate(QStringLiteral("typeof secret + ' ' + typeof window.shared")).toString(),
+        QStringLiteral("undefined undefined"));
+    QCOMPARE(evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("secret"));
+    // Values come back as Qt's engine gives them: maps, lists, numbers, text.
+    const QVariantMap map = evaluate(QStringLiteral("({n: 2.5, list: [1, 'x'], flag: true})")).toMap();
+    QCOMPARE(map.value(QStringLiteral("n")).toDouble(), 2.5);
+    QCOMPARE(map.value(QStringLiteral("list")).toList().value(1).toString(), QStringLiteral("x"));
+    QCOMPARE(map.value(QStringLiteral("flag")).toBool(), true);
+    QVERIFY(!evaluate(QStringLiteral("throw new Error('no')")).isValid());
+
+    // The zoom both ways: the page's own CSS zoom from text, the engine's factor.
+    std::optional<std::optional<QString>> zoomError;
+    engine->setZoom(QStringLiteral("150%"), [&](std::optional<QString> error) { zoomError = error; });
+    QTRY_VERIFY(zoomError.has_value());
+    QVERIFY(!zoomError->has_value());
+    QCOMPARE(evaluate(QStringLiteral("document.body.style.zoom")).toString(), QStringLiteral("150%"));
+    engine->setZoomFactor(1.25);
+    QCOMPARE(engine->zoomFactor(), 1.25);
+}
+
+void WebKitEngineTest::textThatIsNoAddressRaises()
+{
+    const QString bad = QStringLiteral("http://[::1");
+    try {
+        engine->Navigate(bad);
+        QFAIL("no error raised");
+    } catch (const VantreelError &error) {
+        QVERIFY2(error.message().contains(bad), qPrintable(error.message()));
+    }
+    // Empty text is a blank page, not an error.
+    const qsizetype before = completes->size();
+    engine->Navigate(QString());
+    QTRY_VERIFY(completes->size() > before);
+    QCOMPARE(engine->url(), QUrl(QStringLiteral("about:blank")));
+    QVERIFY_THROWS_EXCEPTION(VantreelError, engine->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser));
+}
+
+void WebKitEngineTest::aMailLinkIsHandedOutNotLoaded()
+{
+    server->page(QStringLiteral("/mail"),
+        "<html><head><title>mail</title></head><body style='margin:0'>"
+        "<a href='mailto:someone@example.org' style='display:block;width:200px;height:100px'>write</a></body></html>");
+    QVERIFY(navigateAndWait(QStringLiteral("/mail")));
+    QSignalSpy external(engine.get(), &HtmlEngine::ExternalLinkRequested);
+    events.clear();
+    click(QPoint(50, 50));
+    QTRY_COMPARE(external.size(), 1);
+    QCOMPARE(external.at(0).at(0).toString(), QStringLiteral("mailto:someone@example.org"));
+    QTest::qWait(200);
+    QCOMPARE(withoutTitles(events), QStringList{});
+    QCOMPARE(engine->url(), server->url(QStringLiteral("/mail")));
+}
+
+void WebKitEngineTest::theViewFollowsItsContainersSize()
+{
+    QVERIFY(navigateAndWait(QStringLiteral("/a")));
+    engine->view()->resize(640, 480);
+    QTRY_COMPARE(evaluate(QStringLiteral("[innerWidth, innerHeight]")).toList(), (QVariantList{640, 480}));
+}
+
+// Cookies and site storage of a private session stay in memory; the same
+// page in a persistent session keeps its cookie on disk.
+void WebKitEngineTest::aPrivateSessionWritesNothing()
+{
+    server->respond(QStringLiteral("/keep"), 200,
+        "Content-Type: text/html\r\nSet-Cookie: kept=1; Max-Age=3600\r\nCache-Control: max-age=3600\r\n",
+        "<html><head><title>keep</title></head><body><script>localStorage.setItem('k', 'v');"
+        "indexedDB.open('db', 1);</script></body></html>");
+    const auto visit = [this](WebKitSession::Kind kind, const QString &storage, const QString &cache) {
+        WebKitSession visited(kind, storage, cache);
+        std::unique_ptr<HtmlEngine> page = visited.newPage();
+        page->view()->show();
+        page->Navigate(server->url(QStringLiteral("/keep")).toString());
+        // A new session starts its web and network processes first.
+        QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("keep"), 40000);
+        QTest::qWait(500);
+    };
+    QTemporaryDir folder;
+    const QString storage = folder.filePath(QStringLiteral("storage"));
+    const QString cache = folder.filePath(QStringLiteral("cache"));
+    visit(WebKitSession::Kind::Private, storage, cache);
+    QTest::qWait(200);
+    QCOMPARE(filesUnder(storage), QStringList{});
+    QCOMPARE(filesUnder(cache), QStringList{});
+
+    visit(WebKitSession::Kind::Persistent, storage, cache);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(storage + QStringLiteral("/cookies.sqlite")), 10000);
+}
+
+void WebKitEngineTest::theWindowNavigatesByItsAddressBox()
+{
+    server->page(QStringLiteral("/start"), "<html><head><title>start</title></head><body>start</body></html>");
+    server->page(QStringLiteral("/b"), "<html><head><title>page b</title></head><body>b</body></html>");
+    FakeServices fakes;
+    MainSettings settings;
+    settings.startPage = server->url(QStringLiteral("/start")).toString();
+    BrowserWindows windows(*session, fakes.services(), settings);
+    TMainForm *window = windows.openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE_WITH_TIMEOUT(window->engine().title(), QStringLiteral("start"), 20000);
+    auto *urls = window->findChild<QComboBox *>(QStringLiteral("URLs"));
+    const QString b = server->url(QStringLiteral("/b")).toString();
+    EnterAddress(*urls, b);
+    QTRY_COMPARE_WITH_TIMEOUT(window->engine().title(), QStringLiteral("page b"), 20000);
+    QTRY_COMPARE(urls->currentText(), b);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Vantreel - Page address: ") + b);
+    QCOMPARE(window->engine().url().toString(), b);
+    QCOMPARE(window->history().count(), 2);
+}
+
+VANTREEL_TEST_MAIN(WebKitEngineTest)
+#include "test_webkit_engine.moc"
