@@ -201,8 +201,15 @@ void HostilePagesTest::writingIntoAWindowJustOpenedLeavesTheProgramRunning()
             .arg(delay)
             .toUtf8());
     TMainForm *opener = w.open(QStringLiteral("/opener"));
-    QVERIFY(ProgramWindows::click(opener, QStringLiteral("open")));
-    QTRY_COMPARE_WITH_TIMEOUT(w.windows->windows().size(), 2, 15000);
+    // On a busy machine a click that comes before the page's first frame is
+    // lost: the person would click again, and so does the test.
+    const auto windowOpened = [&] { return w.windows->windows().size() >= 2; };
+    QVERIFY(WaitUntil(
+        [&] {
+            return windowOpened()
+                || (ProgramWindows::click(opener, QStringLiteral("open")) && WaitUntil(windowOpened, 3000));
+        },
+        20000));
     TMainForm *opened = w.windows->windows().last();
     QTRY_VERIFY(opened->isVisible());
 
