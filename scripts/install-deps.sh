@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
   libgl-dev libespeak-ng-dev espeak-ng-data libasound2-dev libicu-dev
   libqt6sql6-sqlite libsqlite3-dev libxml2-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev

@@ -9,11 +9,16 @@
 
 #include "app/BrowserWindows.h"
 #include "common/VantreelError.h"
+#include "engine/webkit/GtkKeys.h"
 #include "engine/webkit/WebKitAdapter.h"
 #include "engine/webkit/WebKitSession.h"
 #include "mainwindow/Main.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -21,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <gdk/gdkkeysyms.h>
 
 #include <memory>
 
@@ -63,12 +70,18 @@ private Q_SLOTS:
     void theViewFollowsItsContainersSize();
     void aPrivateSessionWritesNothing();
     void theWindowNavigatesByItsAddressBox();
+    void theWindowsKeysWorkWhileThePageHasTheKeyboard();
+    void pageKeepsTypingAndEditingKeys_data();
+    void pageKeepsTypingAndEditingKeys();
 
 private:
     bool navigateAndWait(const QString &path);
     QVariant evaluate(const QString &script);
     // A real click of the person's (XTest, through xdotool) at the page's point.
     void click(const QPoint &pagePoint);
+    // Real key presses, as xdotool names them ("ctrl+l", "Tab").
+    static void press(const QStringList &keys);
+    static void type(const QString &text);
 
     std::unique_ptr<WebKitSession> session;
     std::unique_ptr<LoopbackServer> server;
@@ -137,6 +150,18 @@ void WebKitEngineTest::click(const QPoint &pagePoint)
                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                      QStringLiteral("click"), QStringLiteral("1")}),
         0);
+}
+
+void WebKitEngineTest::press(const QStringList &keys)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys), 0);
+    QTest::qWait(300);
+}
+
+void WebKitEngineTest::type(const QString &text)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}), 0);
+    QTest::qWait(300);
 }
 
 // The events of a load as the window reads them, with the address after any
@@ -362,6 +387,130 @@ void WebKitEngineTest::theWindowNavigatesByItsAddressBox()
     QCOMPARE(window->windowTitle(), QStringLiteral("Vantreel - Page address: ") + b);
     QCOMPARE(window->engine().url().toString(), b);
     QCOMPARE(window->history().count(), 2);
+}
+
+// The page's GTK window has the X keyboard while the person works in it: the
+// window's shortcuts and the Tab between the window and the page still work,
+// and the keys follow Qt's focus when it leaves the page, even with the
+// pointer over the page (where X gives the keys to the page's window).
+void WebKitEngineTest::theWindowsKeysWorkWhileThePageHasTheKeyboard()
+{
+
+    server->page(QStringLiteral("/form"),
+        "<html><head><title>form</title></head><body>"
+        "<input id=a><br><input id=b><p id=log></p>"
+        "<script>addEventListener('keydown', e => log.textContent += e.key + ' ')</script></body></html>");
+    FakeServices fakes;
+    MainSettings settings;
+    settings.startPage = server->url(QStringLiteral("/form")).toString();
+    BrowserWindows windows(*session, fakes.services(), settings);
+    TMainForm *window = windows.openWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE_WITH_TIMEOUT(window->engine().title(), QStringLiteral("form"), 20000);
+    auto *urls = window->findChild<QComboBox *>(QStringLiteral("URLs"));
+    QWidget *page = window->engine().view();
+    engine.reset(); // the window's page is the one asked below
+    const auto ask = [&](const QString &script) {
+        QVariant answer;
+        bool answered = false;
+        window->engine().runIsolatedScript(script, [&](const QVariant &result) {
+            answer = result;
+            answered = true;
+        });
+        WaitUntil([&] { return answered; }, 10000);
+        return answer.toString();
+    };
+    const QString address = urls->currentText();
+
+    // A click in the page's second field gives it the keys.
+    const QJsonObject box = QJsonDocument::fromJson(
+        ask(QStringLiteral("JSON.stringify(document.getElementById('b').getBoundingClientRect())")).toUtf8())
+                                .object();
+    const QPoint at = page->mapToGlobal(QPoint(int(box.value("x").toDouble()) + 10,
+        int(box.value("y").toDouble() + box.value("height").toDouble() / 2)));
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}),
+        0);
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+    QTRY_COMPARE(ask(QStringLiteral("document.activeElement.id")), QStringLiteral("b"));
+    QTest::qWait(500);
+    type(QStringLiteral("ab"));
+    QTRY_COMPARE(ask(QStringLiteral("document.getElementById('b').value")), QStringLiteral("ab"));
+
+    // The window's key for the address box, pressed in the page.
+    press({QStringLiteral("ctrl+l")});
+    QTRY_VERIFY(urls->hasFocus());
+    QCOMPARE(urls->lineEdit()->selectedText(), address);
+    QVERIFY(!ask(QStringLiteral("document.getElementById('log').textContent")).contains(QLatin1String(" l ")));
+    // The pointer is still over the page: the typing reaches the box.
+    type(QStringLiteral("zz"));
+    QTRY_COMPARE(urls->currentText(), QStringLiteral("zz"));
+    QCOMPARE(ask(QStringLiteral("document.getElementById('b').value")), QStringLiteral("ab"));
+
+    // Tab from the box gives the page the keys again. (Typing into the page
+    // after it is checked by hand with a window manager: on a bare X server
+    // the page's process drops it.)
+    press({QStringLiteral("Tab")});
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+    QCOMPARE(urls->currentText(), QStringLiteral("zz"));
+
+    // Shift+Tab before the page's first control leaves it for the box.
+    press({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")});
+    QTRY_VERIFY(urls->hasFocus());
+    type(QStringLiteral("y"));
+    QTRY_VERIFY(urls->currentText().endsWith(QLatin1Char('y')));
+
+    // F6 from inside the page.
+    press({QStringLiteral("Tab")});
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+    press({QStringLiteral("F6")});
+    QTRY_VERIFY(urls->hasFocus());
+}
+
+// Typing, the caret's keys and a field's editing keys stay with the page;
+// the rest go to the window's shortcuts first.
+void WebKitEngineTest::pageKeepsTypingAndEditingKeys_data()
+{
+    QTest::addColumn<unsigned>("keyval");
+    QTest::addColumn<unsigned>("state");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("pageKeeps");
+    // GDK's modifier masks are X11's.
+    constexpr unsigned shift = 1u << 0, ctrl = 1u << 2, alt = 1u << 3;
+    QTest::newRow("letter") << unsigned(GDK_KEY_a) << 0u << int(Qt::Key_A) << true;
+    QTest::newRow("capital") << unsigned(GDK_KEY_A) << shift << int(Qt::Key_A) << true;
+    QTest::newRow("space") << unsigned(GDK_KEY_space) << 0u << int(Qt::Key_Space) << true;
+    QTest::newRow("Tab") << unsigned(GDK_KEY_Tab) << 0u << int(Qt::Key_Tab) << true;
+    QTest::newRow("Shift+Tab") << unsigned(GDK_KEY_ISO_Left_Tab) << shift << int(Qt::Key_Backtab) << true;
+    QTest::newRow("Backspace") << unsigned(GDK_KEY_BackSpace) << 0u << int(Qt::Key_Backspace) << true;
+    QTest::newRow("Ctrl+Left") << unsigned(GDK_KEY_Left) << ctrl << int(Qt::Key_Left) << true;
+    QTest::newRow("Ctrl+C") << unsigned(GDK_KEY_c) << ctrl << int(Qt::Key_C) << true;
+    QTest::newRow("Ctrl+V") << unsigned(GDK_KEY_v) << ctrl << int(Qt::Key_V) << true;
+    QTest::newRow("Ctrl+A") << unsigned(GDK_KEY_a) << ctrl << int(Qt::Key_A) << true;
+    QTest::newRow("Ctrl+Shift+Z") << unsigned(GDK_KEY_Z) << (ctrl | shift) << int(Qt::Key_Z) << true;
+    QTest::newRow("Ctrl+L") << unsigned(GDK_KEY_l) << ctrl << int(Qt::Key_L) << false;
+    QTest::newRow("Ctrl+Shift+U") << unsigned(GDK_KEY_U) << (ctrl | shift) << int(Qt::Key_U) << false;
+    QTest::newRow("Ctrl+plus") << unsigned(GDK_KEY_plus) << (ctrl | shift) << int(Qt::Key_Plus) << false;
+    QTest::newRow("Alt+Left") << unsigned(GDK_KEY_Left) << alt << int(Qt::Key_Left) << false;
+    QTest::newRow("Alt+F") << unsigned(GDK_KEY_f) << alt << int(Qt::Key_F) << false;
+    QTest::newRow("F5") << unsigned(GDK_KEY_F5) << 0u << int(Qt::Key_F5) << false;
+    QTest::newRow("F6") << unsigned(GDK_KEY_F6) << 0u << int(Qt::Key_F6) << false;
+    QTest::newRow("Esc") << unsigned(GDK_KEY_Escape) << 0u << int(Qt::Key_Escape) << false;
+    // A Russian layout's Ctrl+L: the key's Latin name in the first group.
+    QTest::newRow("Ctrl+Cyrillic de") << unsigned(GDK_KEY_Cyrillic_de) << ctrl << int(Qt::Key_L) << false;
+}
+
+void WebKitEngineTest::pageKeepsTypingAndEditingKeys()
+{
+    QFETCH(unsigned, keyval);
+    QFETCH(unsigned, state);
+    QFETCH(int, key);
+    QFETCH(bool, pageKeeps);
+    const GtkKeys::Press press = GtkKeys::fromGdk(keyval, state, keyval == GDK_KEY_Cyrillic_de ? GDK_KEY_l : keyval);
+    QCOMPARE(press.key, key);
+    QCOMPARE(GtkKeys::pageKeeps(QKeyCombination(press.modifiers, Qt::Key(press.key))), pageKeeps);
 }
 
 VANTREEL_TEST_MAIN(WebKitEngineTest)

@@ -4,9 +4,13 @@
 #include "engine/AddressToUrl.h"
 #include "engine/EngineScripts.h"
 #include "engine/OwnPages.h"
+#include "engine/webkit/GtkKeys.h"
 #include "engine/webkit/WebKitSession.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <qpa/qwindowsysteminterface.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -19,6 +23,12 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <webkit2/webkit2.h>
+
+// X11's headers name some of their events as Qt names its own.
+#undef FocusIn
+#undef FocusOut
+#undef KeyPress
+#undef KeyRelease
 
 #include <memory>
 
@@ -91,6 +101,16 @@ bool cancelled(GError *error)
 }
 
 } // namespace
+
+// The key a press names in the keyboard's first layout group.
+static unsigned baseKeyval(const GdkEventKey *event)
+{
+    guint keyval = 0;
+    gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
+        event->hardware_keycode, GdkModifierType(event->state & ~GDK_SHIFT_MASK), 0, &keyval, nullptr, nullptr,
+        nullptr);
+    return keyval;
+}
 
 // The GTK signals, as static functions with the adapter as their data.
 struct WebKitAdapter::Signals {
@@ -283,6 +303,69 @@ struct WebKitAdapter::Signals {
         QTimer::singleShot(0, self, [self] { Q_EMIT self->commandFailed(Text::ProcessEnded); });
     }
 
+    // Every key press in the page, before GTK hands it to the page: the
+    // window's shortcuts and menu keys come first, but for the keys the
+    // page owns.
+    static gboolean keyPress(GtkWidget *, GdkEventKey *event, WebKitAdapter *self)
+    {
+        if (!self->pageHasKeys()) {
+            self->forwardToWindow(event);
+            return TRUE;
+        }
+        return self->offerToWindow(event) ? TRUE : FALSE;
+    }
+
+    // GTK asks its window to move the focus on when the page has tabbed
+    // past its first or last control: the focus goes on in Qt's window.
+    static gboolean focus(GtkWidget *window, GtkDirectionType direction, WebKitAdapter *self)
+    {
+        if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD)
+            return FALSE;
+        if (gtk_window_get_focus(GTK_WINDOW(window)) != GTK_WIDGET(self->m_webView))
+            return FALSE;
+        const bool forward = direction == GTK_DIR_TAB_FORWARD;
+        QTimer::singleShot(0, self, [self, forward] { self->leavePage(forward); });
+        return TRUE;
+    }
+
+    // Qt sees no input of a window it did not make: a click in the page
+    // gives it the keys in Qt's eyes too.
+    static gboolean buttonPress(GtkWidget *, GdkEventButton *, WebKitAdapter *self)
+    {
+        if (!self->m_view || self->m_pageHasKeyboard)
+            return FALSE;
+        if (QApplication::focusWidget() == self->m_view)
+            self->giveKeyboardToPage();
+        else
+            self->m_view->setFocus(Qt::MouseFocusReason);
+        return FALSE;
+    }
+
+    // Another program took the keyboard.
+    static gboolean keyboardWent(GtkWidget *, GdkEventFocus *, WebKitAdapter *self)
+    {
+        // The report may be older than the adapter's last move of the
+        // keyboard to the page: X says where the keyboard is now.
+        GdkDisplay *display = gdk_display_get_default();
+        if (!GDK_IS_X11_DISPLAY(display))
+            return FALSE;
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(gdk_x11_display_get_xdisplay(display), &focus, &revert);
+        if (focus != GDK_WINDOW_XID(gtk_widget_get_window(self->m_gtkWindow)))
+            self->m_pageHasKeyboard = false;
+        return FALSE;
+    }
+
+    static gboolean keyRelease(GtkWidget *, GdkEventKey *event, WebKitAdapter *self)
+    {
+        // The page sees every release too: one whose press it had (Ctrl
+        // before Ctrl+L) would otherwise stay down for it.
+        if (!self->pageHasKeys())
+            self->forwardToWindow(event);
+        return FALSE;
+    }
+
     static void foundText(WebKitFindController *, guint, WebKitAdapter *self) { self->answerFind(true); }
     static void failedToFindText(WebKitFindController *, WebKitAdapter *self) { self->answerFind(false); }
 };
@@ -323,6 +406,42 @@ WebKitAdapter::WebKitAdapter(WebKitSession &session, WebKitWebView *relatedView,
     on(m_webView, "permission-request", &Signals::permissionRequest);
     on(m_webView, "enter-fullscreen", &Signals::enterFullScreen);
     on(m_webView, "web-process-terminated", &Signals::processTerminated);
+    on(m_gtkWindow, "key-press-event", &Signals::keyPress);
+    on(m_gtkWindow, "focus", &Signals::focus);
+    on(m_gtkWindow, "key-release-event", &Signals::keyRelease);
+    m_view->installEventFilter(this);
+    on(m_webView, "button-press-event", &Signals::buttonPress);
+    // Qt moves its focus from the page to a control of the window (F6, a
+    // command, Tab out of the page): the keyboard follows.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_view && m_pageHasKeyboard && now && now != m_view && now->window() == m_view->window())
+            giveKeyboardToWindow();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (!m_view)
+            return;
+        if (!window && m_pageHasKeyboard) {
+            // X told Qt its window lost the keyboard, to the page inside
+            // it: for Qt the window stays the active one, its shortcuts
+            // and focus working.
+            QTimer::singleShot(0, this, [this] {
+                if (!m_view || !m_pageHasKeyboard || QGuiApplication::focusWindow()
+                    || !gtk_window_is_active(GTK_WINDOW(m_gtkWindow)))
+                    return;
+                QWindowSystemInterface::handleWindowActivated(
+                    m_view->window()->windowHandle(), Qt::ActiveWindowFocusReason);
+                QTimer::singleShot(0, this, [this] {
+                    if (m_view && m_pageHasKeyboard && !QApplication::focusWidget())
+                        m_view->setFocus(Qt::OtherFocusReason);
+                });
+            });
+        } else if (window == m_view->window()->windowHandle() && !m_pageHasKeyboard
+            && QApplication::focusWidget() == m_view) {
+            // Back from another program to a window whose page had the keys.
+            giveKeyboardToPage();
+        }
+    });
+    on(m_gtkWindow, "focus-out-event", &Signals::keyboardWent);
     WebKitFindController *find = webkit_web_view_get_find_controller(m_webView);
     on(find, "found-text", &Signals::foundText);
     on(find, "failed-to-find-text", &Signals::failedToFindText);
@@ -330,6 +449,7 @@ WebKitAdapter::WebKitAdapter(WebKitSession &session, WebKitWebView *relatedView,
 
 WebKitAdapter::~WebKitAdapter()
 {
+    g_signal_handlers_disconnect_by_data(m_gtkWindow, this);
     g_cancellable_cancel(m_cancellable);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(m_webView), this);
     g_signal_handlers_disconnect_by_data(m_webView, this);
@@ -344,6 +464,86 @@ WebKitAdapter::~WebKitAdapter()
     g_object_unref(m_cancellable);
     if (m_view && !m_view->parentWidget())
         delete m_view;
+}
+
+bool WebKitAdapter::offerToWindow(const GdkEventKey *event)
+{
+    if (!m_view || event->is_modifier)
+        return false;
+    const GtkKeys::Press press = GtkKeys::fromGdk(event->keyval, event->state, baseKeyval(event));
+    if (press.key == Qt::Key_unknown || GtkKeys::pageKeeps(QKeyCombination(press.modifiers, Qt::Key(press.key))))
+        return false;
+    QWindow *window = m_view->window()->windowHandle();
+    if (!window)
+        return false;
+    // Qt's own shortcut map decides, as for a key pressed in any of its
+    // windows: the X key code lets it try each key the layout gives the press.
+    return QWindowSystemInterface::handleShortcutEvent(window, event->time, press.key, press.modifiers,
+        event->hardware_keycode, event->keyval, event->state, press.text);
+}
+
+bool WebKitAdapter::pageHasKeys() const
+{
+    return m_pageHasKeyboard;
+}
+
+void WebKitAdapter::forwardToWindow(const GdkEventKey *event)
+{
+    // X gives a key to the window under the pointer when the window with
+    // the keyboard is its parent: Qt's window has the keys, the press came
+    // here, and goes on to Qt as if X had sent it there.
+    QWindow *window = m_view ? m_view->window()->windowHandle() : nullptr;
+    if (!window)
+        return;
+    const GtkKeys::Press press = GtkKeys::fromGdk(event->keyval, event->state, baseKeyval(event));
+    QWindowSystemInterface::handleExtendedKeyEvent(window, event->time,
+        event->type == GDK_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, press.key, press.modifiers,
+        event->hardware_keycode, event->keyval, event->state, press.text);
+}
+
+void WebKitAdapter::leavePage(bool forward)
+{
+    if (!pageHasKeys())
+        return;
+    // The Tab the page did not use moves the focus on as from any control.
+    QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+        forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(m_view, &tab);
+}
+
+void WebKitAdapter::giveKeyboardToWindow()
+{
+    // Qt believes its window has the keyboard all along, so asking Qt would
+    // change nothing: the X server is told directly.
+    GdkDisplay *display = gdk_display_get_default();
+    if (!m_view || !GDK_IS_X11_DISPLAY(display))
+        return;
+    m_pageHasKeyboard = false;
+    XSetInputFocus(gdk_x11_display_get_xdisplay(display), Window(m_view->window()->winId()), RevertToParent,
+        CurrentTime);
+    gdk_display_flush(display);
+}
+
+bool WebKitAdapter::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt gives the page the focus (a click, Tab, a command): the keyboard
+    // goes to its GTK window, whatever X would give the window under the
+    // pointer.
+    if (watched == m_view && event->type() == QEvent::FocusIn && !m_pageHasKeyboard)
+        giveKeyboardToPage();
+    return HtmlEngine::eventFilter(watched, event);
+}
+
+void WebKitAdapter::giveKeyboardToPage()
+{
+    GdkDisplay *display = gdk_display_get_default();
+    if (!GDK_IS_X11_DISPLAY(display) || !gtk_widget_get_realized(m_gtkWindow))
+        return;
+    m_pageHasKeyboard = true;
+    gtk_widget_grab_focus(GTK_WIDGET(m_webView));
+    XSetInputFocus(gdk_x11_display_get_xdisplay(display), GDK_WINDOW_XID(gtk_widget_get_window(m_gtkWindow)),
+        RevertToParent, CurrentTime);
+    gdk_display_flush(display);
 }
 
 QWidget *WebKitAdapter::view()

@@ -10,6 +10,7 @@
 #include <functional>
 
 typedef struct _GCancellable GCancellable;
+typedef struct _GdkEventKey GdkEventKey;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -69,6 +70,9 @@ public:
 
     WebKitWebView *webView() const { return m_webView; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Signals;
     friend struct Signals;
@@ -77,6 +81,19 @@ private:
     void checkAddressChange();
     void refreshCommandStates();
     void answerFind(bool found);
+    // A key press in the page that the window's shortcuts may take; true
+    // when one did.
+    bool offerToWindow(const GdkEventKey *event);
+    // The keys go to the page, not to Qt's focus widget.
+    bool pageHasKeys() const;
+    // A key that X gave the page while Qt's window has the keys.
+    void forwardToWindow(const GdkEventKey *event);
+    // The page has tabbed past its last (or before its first) control.
+    void leavePage(bool forward);
+    // Moves the keyboard from the page's GTK window to the Qt window.
+    void giveKeyboardToWindow();
+    // Moves the keyboard from the Qt window to the page's GTK window.
+    void giveKeyboardToPage();
 
     WebKitSession &m_session;
     GtkWidget *m_gtkWindow = nullptr;
@@ -86,6 +103,9 @@ private:
     QPointer<QWindow> m_foreignWindow;
     QPointer<QWidget> m_view;
 
+    // The page's GTK window was given the X keyboard focus, and Qt's
+    // window has not taken it back since.
+    bool m_pageHasKeyboard = false;
     std::function<HtmlEngine *()> m_newWindowHandler;
     // The address of the document on screen, as last reported.
     QUrl m_committedUrl;
