@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QDirIterator>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void aPrivateSessionWritesNothing();
     void theWindowNavigatesByItsAddressBox();
     void theWindowsKeysWorkWhileThePageHasTheKeyboard();
+    void printingToAFileWritesTheEnginesPdf();
     void pageKeepsTypingAndEditingKeys_data();
     void pageKeepsTypingAndEditingKeys();
 
@@ -467,6 +470,39 @@ void WebKitEngineTest::theWindowsKeysWorkWhileThePageHasTheKeyboard()
     QTRY_COMPARE(QApplication::focusWidget(), page);
     press({QStringLiteral("F6")});
     QTRY_VERIFY(urls->hasFocus());
+}
+
+// A printer with a file name gets the engine's own PDF: text as text.
+void WebKitEngineTest::printingToAFileWritesTheEnginesPdf()
+{
+    server->page(QStringLiteral("/print"),
+        "<html><head><title>print</title></head><body><h1>Printed heading</h1><p>Some words.</p></body></html>");
+    QVERIFY(navigateAndWait(QStringLiteral("/print")));
+    QTemporaryDir folder;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("page.pdf")));
+    std::optional<bool> printed;
+    engine->print(&printer, [&](bool ok) { printed = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(printed.has_value(), 30000);
+    QVERIFY(*printed);
+    QFile pdf(printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QVERIFY(bytes.contains("/Font"));
+    QVERIFY(!bytes.contains("/Subtype /Image"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    QVERIFY(text.readAllStandardOutput().contains("Printed heading"));
+
+    // A folder that cannot be written: the print fails, and says so.
+    printer.setOutputFileName(QStringLiteral("/proc/vantreel-no-such-folder/page.pdf"));
+    printed.reset();
+    engine->print(&printer, [&](bool ok) { printed = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(printed.has_value(), 30000);
+    QVERIFY(!*printed);
 }
 
 // Typing, the caret's keys and a field's editing keys stay with the page;

@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QTimer>
@@ -36,7 +38,6 @@ namespace {
 
 namespace Text {
 const auto NotSupported = QStringLiteral("This command is not supported");
-const auto NoPrinting = QStringLiteral("Printing is not available on this engine yet");
 const auto ProcessEnded = QStringLiteral("The page stopped working: its web process ended. Reload to try again.");
 } // namespace Text
 
@@ -749,12 +750,81 @@ void WebKitAdapter::askLinks(quint64 listing, qsizetype from, std::function<void
         });
 }
 
-void WebKitAdapter::print(QPrinter *, std::function<void(bool ok)> done)
+namespace {
+
+// The paper, orientation and margins of a Qt printer as GTK's page set-up.
+GtkPageSetup *pageSetupOf(const QPageLayout &layout)
 {
-    QTimer::singleShot(0, this, [this, done = std::move(done)] {
-        Q_EMIT commandFailed(Text::NoPrinting);
-        done(false);
-    });
+    GtkPageSetup *setup = gtk_page_setup_new();
+    const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
+    GtkPaperSize *size = gtk_paper_size_new_custom(
+        "vantreel", layout.pageSize().name().toUtf8().constData(), paper.width(), paper.height(), GTK_UNIT_MM);
+    gtk_page_setup_set_paper_size(setup, size);
+    gtk_paper_size_free(size);
+    gtk_page_setup_set_orientation(setup,
+        layout.orientation() == QPageLayout::Landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                                       : GTK_PAGE_ORIENTATION_PORTRAIT);
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    gtk_page_setup_set_top_margin(setup, margins.top(), GTK_UNIT_MM);
+    gtk_page_setup_set_bottom_margin(setup, margins.bottom(), GTK_UNIT_MM);
+    gtk_page_setup_set_left_margin(setup, margins.left(), GTK_UNIT_MM);
+    gtk_page_setup_set_right_margin(setup, margins.right(), GTK_UNIT_MM);
+    return setup;
+}
+
+using PrintAnswer = Pending<std::function<void(bool)>>;
+
+void endPrint(WebKitPrintOperation *operation, PrintAnswer *answer, bool ok)
+{
+    g_signal_handlers_disconnect_matched(operation, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, answer);
+    if (answer->self)
+        answer->done(ok);
+    delete answer;
+    g_object_unref(operation);
+}
+
+void printFinished(WebKitPrintOperation *operation, PrintAnswer *answer)
+{
+    endPrint(operation, answer, true);
+}
+
+void printFailed(WebKitPrintOperation *operation, GError *, PrintAnswer *answer)
+{
+    endPrint(operation, answer, false);
+}
+
+} // namespace
+
+void WebKitAdapter::printWith(GtkPrintSettings *settings, GtkPageSetup *setup, std::function<void(bool ok)> done)
+{
+    WebKitPrintOperation *operation = webkit_print_operation_new(m_webView);
+    webkit_print_operation_set_print_settings(operation, settings);
+    webkit_print_operation_set_page_setup(operation, setup);
+    g_object_unref(settings);
+    g_object_unref(setup);
+    // The engine lays the page out anew for paper and prints in its web
+    // process; the operation ends in one of the two signals, and is let go
+    // of there.
+    auto *answer = new PrintAnswer{this, std::move(done)};
+    g_signal_connect(operation, "finished", G_CALLBACK(printFinished), answer);
+    g_signal_connect(operation, "failed", G_CALLBACK(printFailed), answer);
+    webkit_print_operation_print(operation);
+}
+
+void WebKitAdapter::print(QPrinter *printer, std::function<void(bool ok)> done)
+{
+    GtkPrintSettings *settings = gtk_print_settings_new();
+    if (printer->outputFormat() == QPrinter::PdfFormat || !printer->outputFileName().isEmpty()) {
+        // GTK's own printer to a file writes the engine's PDF.
+        gtk_print_settings_set_printer(settings, "Print to File");
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI,
+            QUrl::fromLocalFile(printer->outputFileName()).toEncoded().constData());
+    } else {
+        gtk_print_settings_set_printer(settings, printer->printerName().toUtf8().constData());
+    }
+    gtk_print_settings_set_n_copies(settings, printer->copyCount());
+    printWith(settings, pageSetupOf(printer->pageLayout()), std::move(done));
 }
 
 double WebKitAdapter::zoomFactor() const

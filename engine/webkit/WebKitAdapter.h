@@ -11,6 +11,8 @@
 
 typedef struct _GCancellable GCancellable;
 typedef struct _GdkEventKey GdkEventKey;
+typedef struct _GtkPageSetup GtkPageSetup;
+typedef struct _GtkPrintSettings GtkPrintSettings;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -22,9 +24,8 @@ class QWindow;
 // signals become this interface's events; its decide-policy signal is the
 // one gate each navigation passes.
 //
-// Not yet on this engine, each refused or denied as the safe answer: printing
-// (done(false) and commandFailed), sign-in, certificate exceptions (the
-// engine's error page shows instead), permissions, full screen, downloads, the
+// Not yet on this engine, each refused or denied as the safe answer: sign-in,
+// certificate exceptions (the engine's error page shows instead), permissions, full screen, downloads, the
 // page's own context menu through the window (WebKit shows its own), and a
 // page of its own after the web process ended (commandFailed says so).
 class WebKitAdapter final : public HtmlEngine {
@@ -81,6 +82,8 @@ private:
     void checkAddressChange();
     void refreshCommandStates();
     void answerFind(bool found);
+    // Prints with GTK's settings and page set-up, which it takes.
+    void printWith(GtkPrintSettings *settings, GtkPageSetup *setup, std::function<void(bool ok)> done);
     // A key press in the page that the window's shortcuts may take; true
     // when one did.
     bool offerToWindow(const GdkEventKey *event);
