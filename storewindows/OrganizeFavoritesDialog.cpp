@@ -211,10 +211,16 @@ void OrganizeFavoritesDialog::applyFilter()
         if (QTreeWidgetItem *parent = item->parent(); parent && (shown || matchBelow))
             below.insert(parent, true);
     }
-    if (!text.isEmpty() && (!m_tree->currentItem() || m_tree->currentItem()->isHidden())) {
+    // Enter in the find box opens the current row: make it an entry found,
+    // not a folder shown for what is below it.
+    const auto isEntry = [](const QTreeWidgetItem *item) {
+        return item && !item->data(0, FavoritesTreeWidget::FolderRole).toBool()
+            && !item->data(0, FavoritesTreeWidget::SeparatorRole).toBool();
+    };
+    QTreeWidgetItem *current = m_tree->currentItem();
+    if (!text.isEmpty() && (!isEntry(current) || current->isHidden())) {
         for (QTreeWidgetItemIterator it(m_tree, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
-            if (!(*it)->data(0, FavoritesTreeWidget::FolderRole).toBool()
-                && !(*it)->data(0, FavoritesTreeWidget::SeparatorRole).toBool()) {
+            if (isEntry(*it)) {
                 m_tree->setCurrentItem(*it);
                 break;
             }
