@@ -35,7 +35,6 @@ FavoritesMenu::FavoritesMenu(FavoritesStore &favorites, QMenu *menu)
     // Menus hold their style by a guarded pointer: one still open when this
     // goes falls back to the application's style.
     m_style->setParent(this);
-    m_menu->setStyle(m_style);
     connect(&m_favorites, &FavoritesStore::changed, this, [this] { m_stale = true; });
     // Filled as it opens: a person's thousands of favorites cost the
     // window nothing until then.
@@ -44,6 +43,10 @@ FavoritesMenu::FavoritesMenu(FavoritesStore &favorites, QMenu *menu)
 
 void FavoritesMenu::update()
 {
+    // Given as the menu first opens: the style makes a base style of its
+    // own when first used, which the window's start need not wait for.
+    if (m_menu->style() != m_style)
+        m_menu->setStyle(m_style);
     if (!m_stale)
         return;
     m_stale = false;
