@@ -11,6 +11,7 @@
 #include "storewindows/OrganizeFavoritesDialog.h"
 #include "storewindows/SuggestionPopup.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 
 RememberFeature::RememberFeature(WindowHost &host, Ui::TMainForm &ui, BrowserStore *store,
@@ -22,11 +23,18 @@ RememberFeature::RememberFeature(WindowHost &host, Ui::TMainForm &ui, BrowserSto
     handle(ui.History1, &QAction::triggered, [this] { History1Click(); });
     handle(ui.AddToFavorites1, &QAction::triggered, [this] { AddToFavorites1Click(); });
     handle(ui.OrganizeFavorites1, &QAction::triggered, [this] { OrganizeFavorites1Click(); });
+    auto *findInFavorites = new QAction(tr("&Find in Favorites..."), this);
+    findInFavorites->setObjectName(QStringLiteral("FindInFavorites1"));
+    const QList<QAction *> fixed = ui.Favorites1->actions();
+    ui.Favorites1->insertAction(fixed.value(fixed.indexOf(ui.OrganizeFavorites1) + 1), findInFavorites);
+    handle(findInFavorites, &QAction::triggered, [this] { organizeFavorites(Organize::Find); });
     handle(ui.ClearPrivateData1, &QAction::triggered, [this] { ClearPrivateData1Click(); });
     if (!m_store)
         return;
     auto *favorites = new FavoritesMenu(m_store->favorites(), ui.Favorites1);
     connect(favorites, &FavoritesMenu::openRequested, this, &RememberFeature::openRemembered);
+    connect(favorites, &FavoritesMenu::moreRequested, this,
+        [this](qint64 firstNotShown) { organizeFavorites(Organize::Show, firstNotShown); });
     auto *suggestions = new SuggestionPopup(ui.URLs, [store](const QString &typed) { return store->suggest(typed); });
     suggestions->setParent(host.window(), suggestions->windowFlags());
     connect(suggestions, &SuggestionPopup::chosen, this,
@@ -80,10 +88,24 @@ void RememberFeature::AddToFavorites1Click()
 
 void RememberFeature::OrganizeFavorites1Click()
 {
+    organizeFavorites(Organize::AsLeft);
+}
+
+void RememberFeature::organizeFavorites(Organize start, qint64 item)
+{
     if (!m_store)
         return;
     OrganizeFavoritesDialog dialog(m_store->favorites(), m_host.window());
+    QUrl chosen;
+    connect(&dialog, &OrganizeFavoritesDialog::openRequested, this, [&chosen](const QUrl &url) { chosen = url; });
+    if (start == Organize::Find)
+        dialog.findBox()->setFocus();
+    else if (start == Organize::Show)
+        dialog.showItem(item);
     dialog.exec();
+    // Opened once the box is gone, so that the page has the window's focus.
+    if (!chosen.isEmpty())
+        openRemembered(chosen);
 }
 
 void RememberFeature::ClearPrivateData1Click()

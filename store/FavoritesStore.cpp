@@ -8,6 +8,33 @@
 
 #include <algorithm>
 
+namespace {
+
+// Qt binds a null string as SQL NULL, which the text columns refuse.
+QString Text(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+Favorite FromBookmark(const BookmarkItem &source, qint64 parent)
+{
+    Favorite item;
+    item.parent = parent;
+    item.folder = source.folder && !source.separator;
+    item.separator = source.separator;
+    if (!item.separator) {
+        item.name = source.name;
+        item.url = item.folder ? QUrl() : source.url;
+        item.description = source.description;
+    }
+    item.added = source.added;
+    item.keyword = item.folder || item.separator ? QString() : source.keyword;
+    item.toolbar = item.folder && source.toolbar;
+    return item;
+}
+
+} // namespace
+
 FavoritesStore::FavoritesStore(StoreDatabase &database)
     : m_database(database)
 {
@@ -26,7 +53,8 @@ void FavoritesStore::load()
 {
     m_loaded = true;
     QSqlQuery query = m_database.read(QStringLiteral(
-        "SELECT id, parent, is_folder, name, url, added_at FROM favorites ORDER BY parent, position, id"));
+        "SELECT id, parent, is_folder, name, url, added_at, is_separator, description, keyword, is_toolbar"
+        " FROM favorites ORDER BY parent, position, id"));
     QList<Favorite> rows;
     while (query.next()) {
         Favorite item;
@@ -36,8 +64,14 @@ void FavoritesStore::load()
         item.name = query.value(3).toString();
         item.url = item.folder ? QUrl() : QUrl(query.value(4).toString());
         const qint64 added = query.value(5).toLongLong();
-        if (added > 0)
+        if (!query.value(5).isNull() && added > 0)
             item.added = QDateTime::fromMSecsSinceEpoch(added);
+        item.separator = !item.folder && query.value(6).toBool();
+        if (item.separator)
+            item.url = QUrl();
+        item.description = query.value(7).toString();
+        item.keyword = query.value(8).toString();
+        item.toolbar = item.folder && query.value(9).toBool();
         if (item.id <= RootId)
             continue;
         m_items.insert(item.id, item);
@@ -88,10 +122,14 @@ bool FavoritesStore::isFolder(qint64 id) const
 
 void FavoritesStore::save(const Favorite &item, int position)
 {
+    const QVariant added
+        = item.added.isValid() ? QVariant(item.added.toMSecsSinceEpoch()) : QVariant(QMetaType::fromType<qint64>());
+    const bool entry = !item.folder && !item.separator;
     m_database.write(QStringLiteral("INSERT OR REPLACE INTO favorites (id, parent, position, is_folder, name, url,"
-                                    " added_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {item.id, item.parent, position, item.folder ? 1 : 0, item.name, item.folder ? QString() : item.url.toString(),
-            item.added.isValid() ? item.added.toMSecsSinceEpoch() : 0});
+                                    " added_at, is_separator, description, keyword, is_toolbar)"
+                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {item.id, item.parent, position, item.folder ? 1 : 0, Text(item.name), Text(entry ? item.url.toString() : QString()),
+            added, item.separator ? 1 : 0, Text(item.description), Text(item.keyword), item.toolbar ? 1 : 0});
 }
 
 void FavoritesStore::savePositions(qint64 folder)
@@ -149,11 +187,22 @@ qint64 FavoritesStore::addFavorite(
     return id;
 }
 
+qint64 FavoritesStore::addSeparator(qint64 parent, int position)
+{
+    Favorite item;
+    item.parent = parent;
+    item.separator = true;
+    const qint64 id = insert(item, position);
+    if (id)
+        emit changed();
+    return id;
+}
+
 bool FavoritesStore::rename(qint64 id, const QString &name)
 {
     loadOnce();
     const auto found = m_items.find(id);
-    if (found == m_items.end())
+    if (found == m_items.end() || found->separator)
         return false;
     found->name = name;
     save(*found, m_children[found->parent].indexOf(id));
@@ -266,7 +315,7 @@ QList<Favorite> FavoritesStore::allEntries() const
     all.removeFirst(); // the root's empty stand-in
     QList<Favorite> entries;
     for (const Favorite &item : std::as_const(all)) {
-        if (!item.folder)
+        if (!item.folder && !item.separator)
             entries.append(item);
     }
     return entries;
@@ -275,8 +324,8 @@ QList<Favorite> FavoritesStore::allEntries() const
 bool FavoritesStore::contains(const QUrl &url) const
 {
     loadOnce();
-    return std::any_of(
-        m_items.cbegin(), m_items.cend(), [&](const Favorite &item) { return !item.folder && item.url == url; });
+    return std::any_of(m_items.cbegin(), m_items.cend(),
+        [&](const Favorite &item) { return !item.folder && !item.separator && item.url == url; });
 }
 
 int FavoritesStore::addTree(qint64 parent, const BookmarkItem &tree)
@@ -292,20 +341,80 @@ int FavoritesStore::addTree(qint64 parent, const BookmarkItem &tree)
     while (!pending.empty()) {
         const auto [source, folder] = pending.back();
         pending.pop_back();
-        Favorite item;
-        item.parent = folder;
-        item.folder = source->folder;
-        item.name = source->name;
-        item.url = source->url;
-        item.added = source->added.isValid() ? source->added : QDateTime::currentDateTime();
+        // A date the file did not give stays unknown: the time of reading
+        // it is not when the person added it.
+        const Favorite item = FromBookmark(*source, folder);
         const qint64 id = insert(item, AtEnd);
         ++added;
-        for (auto child = source->children.rbegin(); child != source->children.rend(); ++child)
-            pending.emplace_back(&*child, id);
+        if (item.folder) {
+            for (auto child = source->children.rbegin(); child != source->children.rend(); ++child)
+                pending.emplace_back(&*child, id);
+        }
     }
     if (added)
         emit changed();
     return added;
+}
+
+FavoritesStore::Merged FavoritesStore::mergeTree(qint64 parent, const BookmarkItem &tree)
+{
+    loadOnce();
+    Merged merged;
+    if (!isFolder(parent))
+        return merged;
+    // Each folder is compared with what it held before this merge only, so
+    // that a file's own repeats arrive as the file has them.
+    std::vector<std::pair<const BookmarkItem *, qint64>> pending = {{&tree, parent}};
+    while (!pending.empty()) {
+        const auto [source, folder] = pending.back();
+        pending.pop_back();
+        QSet<QUrl> addresses;
+        QHash<QString, qint64> folders;
+        int separators = 0;
+        for (const qint64 id : m_children.value(folder)) {
+            const Favorite &there = m_items[id];
+            if (there.separator)
+                ++separators;
+            else if (there.folder)
+                folders.insert(there.name, folders.value(there.name, id));
+            else
+                addresses.insert(there.url);
+        }
+        int separatorsSeen = 0;
+        for (const BookmarkItem &child : source->children) {
+            const Favorite item = FromBookmark(child, folder);
+            if (item.separator && ++separatorsSeen <= separators)
+                continue;
+            if (!item.folder && !item.separator && addresses.contains(item.url)) {
+                ++merged.alreadyThere;
+                continue;
+            }
+            if (item.folder && folders.contains(item.name)) {
+                pending.emplace_back(&child, folders.value(item.name));
+                continue;
+            }
+            const qint64 id = insert(item, AtEnd);
+            ++merged.added;
+            if (!item.folder && !item.separator)
+                ++merged.favorites;
+            if (item.folder)
+                pending.emplace_back(&child, id);
+        }
+    }
+    if (merged.added)
+        emit changed();
+    return merged;
+}
+
+qint64 FavoritesStore::folderNamed(qint64 parent, const QString &name) const
+{
+    loadOnce();
+    for (const qint64 id : m_children.value(parent)) {
+        const Favorite &item = m_items[id];
+        if (item.folder && item.name == name)
+            return id;
+    }
+    return 0;
 }
 
 void FavoritesStore::fill(qint64 folder, BookmarkItem &into) const
@@ -314,9 +423,13 @@ void FavoritesStore::fill(qint64 folder, BookmarkItem &into) const
         const Favorite &item = m_items[id];
         BookmarkItem child;
         child.folder = item.folder;
+        child.separator = item.separator;
         child.name = item.name;
         child.url = item.url;
         child.added = item.added;
+        child.description = item.description;
+        child.keyword = item.keyword;
+        child.toolbar = item.toolbar;
         if (item.folder)
             fill(id, child);
         into.children.push_back(std::move(child));

@@ -13,17 +13,23 @@
 
 class StoreDatabase;
 
-// One folder or entry of the favorites.
+// One folder, entry or separator of the favorites.
 struct Favorite {
     qint64 id = 0;
     qint64 parent = 0;
     bool folder = false;
+    bool separator = false;
     QString name;
     QUrl url;
+    // Invalid when unknown (an item read from a file that gave no date).
     QDateTime added;
+    QString description;
+    QString keyword;
+    // The folder other browsers show as their bar of favorites.
+    bool toolbar = false;
 };
 
-// The person's favorites: a tree of folders and entries under an unnamed
+// The person's favorites: a tree of folders, entries and separators under an unnamed
 // top folder (RootId), kept in the store and held in memory while the
 // program runs, read from the store when first asked for. Every change is written through the store's queue and
 // announced with changed(). The last removal can be undone.
@@ -42,6 +48,7 @@ public:
     qint64 addFolder(qint64 parent, const QString &name, int position = AtEnd);
     qint64 addFavorite(qint64 parent, const QString &name, const QUrl &url, int position = AtEnd,
         const QDateTime &added = QDateTime::currentDateTime());
+    qint64 addSeparator(qint64 parent, int position = AtEnd);
     bool rename(qint64 id, const QString &name);
     // Moves id into folder parent at position (counted in the folder as it
     // is before the move). A folder cannot go into itself or below itself.
@@ -60,6 +67,19 @@ public:
     // Adds the children of tree to folder parent, in order; returns how many
     // items were added.
     int addTree(qint64 parent, const BookmarkItem &tree);
+    // Adds the children of tree to folder parent as addTree() does, except
+    // what the folder already held before: an entry whose address is there
+    // is left out, a folder of the same name is merged into, and a separator
+    // is added only past the number the folder has. Reading the same file
+    // twice thus adds nothing the second time.
+    struct Merged {
+        int added = 0;      // folders, entries and separators
+        int favorites = 0;  // of them, entries
+        int alreadyThere = 0;
+    };
+    Merged mergeTree(qint64 parent, const BookmarkItem &tree);
+    // The first folder named name directly in parent, or 0.
+    qint64 folderNamed(qint64 parent, const QString &name) const;
     // The whole tree, for export.
     BookmarkItem tree() const;
 

@@ -43,12 +43,13 @@ bool IsBlock(const xmlNode *node)
 }
 
 // The text of a link or heading, leaving out what broken markup put inside
-// it (an unclosed <A> holds the entries after it); bounded in length.
-QString InlineText(xmlNode *top)
+// it (an unclosed <A> holds the entries after it, a <DD> the folder's list
+// after it); bounded in length.
+QString InlineText(xmlNode *top, qsizetype maxBytes = 4 * BookmarkLimits::MaxNameLength)
 {
     QByteArray text;
     xmlNode *node = top->children;
-    while (node && text.size() <= 4 * BookmarkLimits::MaxNameLength) {
+    while (node && text.size() <= maxBytes) {
         if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content)
             text += reinterpret_cast<const char *>(node->content);
         if (node->type == XML_ELEMENT_NODE && !IsBlock(node) && node->children) {
@@ -161,9 +162,11 @@ private:
             return false;
         if (IsElement(node, "a")) {
             m_pendingFolder.reset();
-            const QUrl url = FollowableBookmarkAddress(Attribute(node, "href"));
+            m_described.reset();
+            const QString href = Attribute(node, "href");
+            const QUrl url = FollowableBookmarkAddress(href);
             if (url.isEmpty()) {
-                ++m_result.dropped;
+                leftOut(WhyLeftOut(href));
                 return true;
             }
             if (!roomForMore())
@@ -172,9 +175,11 @@ private:
             entry.name = CleanBookmarkName(InlineText(node));
             entry.url = url;
             entry.added = AddDate(node);
+            entry.keyword = CleanBookmarkName(Attribute(node, "shortcuturl"), BookmarkLimits::MaxKeywordLength);
             current().children.push_back(std::move(entry));
             ++m_items;
             ++m_result.kept;
+            m_described = current().children.size() - 1;
             return true;
         }
         if (IsElement(node, "h3")) {
@@ -184,12 +189,35 @@ private:
             folder.folder = true;
             folder.name = CleanBookmarkName(InlineText(node));
             folder.added = AddDate(node);
+            folder.toolbar
+                = Attribute(node, "personal_toolbar_folder").trimmed().compare(u"true", Qt::CaseInsensitive) == 0;
             current().children.push_back(std::move(folder));
             ++m_items;
             m_pendingFolder = current().children.size() - 1;
+            m_described = m_pendingFolder;
+            return true;
+        }
+        if (IsElement(node, "hr")) {
+            m_described.reset();
+            if (!roomForMore())
+                return false;
+            BookmarkItem separator;
+            separator.separator = true;
+            current().children.push_back(std::move(separator));
+            ++m_items;
+            return false;
+        }
+        if (IsElement(node, "dd")) {
+            // Only the first description after an item is its own.
+            if (m_described) {
+                current().children[*m_described].description = CleanBookmarkName(
+                    InlineText(node, 4 * BookmarkLimits::MaxDescriptionLength), BookmarkLimits::MaxDescriptionLength);
+                m_described.reset();
+            }
             return true;
         }
         if (IsElement(node, "dl")) {
+            m_described.reset();
             // The list after a folder's heading fills that folder; any other
             // list, or one past the depth cap, adds to the folder it is in.
             BookmarkItem *folder = &current();
@@ -214,6 +242,24 @@ private:
         if (!m_frames.empty() && m_frames.back().list == node) {
             m_frames.pop_back();
             m_pendingFolder.reset();
+            m_described.reset();
+        }
+    }
+
+    void leftOut(LeftOutLink why)
+    {
+        ++m_result.dropped;
+        switch (why) {
+        case LeftOutLink::WithoutAddress:
+            ++m_result.withoutAddress;
+            break;
+        case LeftOutLink::ScriptOrData:
+            ++m_result.scriptOrData;
+            break;
+        case LeftOutLink::None:
+        case LeftOutLink::OtherKind:
+            ++m_result.otherKind;
+            break;
         }
     }
 
@@ -221,6 +267,8 @@ private:
     std::vector<Frame> m_frames;
     // The folder whose heading was the last thing read, by its place in the current folder.
     std::optional<size_t> m_pendingFolder;
+    // The item a <DD> would describe, by its place in the current folder.
+    std::optional<size_t> m_described;
     int m_items = 0;
     bool m_stop = false;
 };
@@ -237,13 +285,26 @@ QByteArray AddDateAttribute(const QDateTime &added)
     return " ADD_DATE=\"" + QByteArray::number(added.toSecsSinceEpoch()) + '"';
 }
 
+QByteArray Escaped(const QString &text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+void WriteDescription(QByteArray &out, const BookmarkItem &item, int level)
+{
+    if (item.description.isEmpty())
+        return;
+    WriteIndent(out, level);
+    out += "<DD>" + Escaped(item.description) + '\n';
+}
+
 } // namespace
 
-QString CleanBookmarkName(const QString &name)
+QString CleanBookmarkName(const QString &name, int maxLength)
 {
     QString clean = DisplayText::singleLine(name);
-    if (clean.size() > BookmarkLimits::MaxNameLength) {
-        clean.truncate(BookmarkLimits::MaxNameLength);
+    if (clean.size() > maxLength) {
+        clean.truncate(maxLength);
         if (clean.back().isHighSurrogate())
             clean.chop(1);
         // Cut at a space, the name would lose it when read back.
@@ -274,6 +335,28 @@ QUrl FollowableBookmarkAddress(const QString &href)
         && !url.host().isEmpty())
         return url;
     return {};
+}
+
+LeftOutLink WhyLeftOut(const QString &href)
+{
+    if (href.trimmed().isEmpty())
+        return LeftOutLink::WithoutAddress;
+    if (!FollowableBookmarkAddress(href).isEmpty())
+        return LeftOutLink::None;
+    // Told apart as a browser would read the scheme: blanks and controls
+    // inside it ("java\tscript:") do not hide it.
+    QString scheme;
+    for (const QChar c : href) {
+        if (c == QLatin1Char(':') || scheme.size() > 16)
+            break;
+        if (c.unicode() > 0x20)
+            scheme += c.toLower();
+    }
+    for (const char *risky : {"javascript", "vbscript", "data"}) {
+        if (scheme == QLatin1String(risky))
+            return LeftOutLink::ScriptOrData;
+    }
+    return LeftOutLink::OtherKind;
 }
 
 BookmarkImport ImportNetscapeBookmarks(const QByteArray &file)
@@ -320,16 +403,23 @@ QByteArray ExportNetscapeBookmarks(const BookmarkItem &root)
             continue;
         }
         WriteIndent(out, level);
-        if (item->folder) {
-            out += "<DT><H3" + AddDateAttribute(item->added) + '>' + item->name.toHtmlEscaped().toUtf8() + "</H3>\n";
+        if (item->separator) {
+            out += "<HR>\n";
+        } else if (item->folder) {
+            out += "<DT><H3" + AddDateAttribute(item->added)
+                + (item->toolbar ? " PERSONAL_TOOLBAR_FOLDER=\"true\"" : "") + '>' + Escaped(item->name) + "</H3>\n";
+            WriteDescription(out, *item, level);
             WriteIndent(out, level);
             out += "<DL><p>\n";
             pending.emplace_back(nullptr, level);
             for (auto child = item->children.rbegin(); child != item->children.rend(); ++child)
                 pending.emplace_back(&*child, level + 1);
         } else {
-            out += "<DT><A HREF=\"" + item->url.toString(QUrl::FullyEncoded).toHtmlEscaped().toUtf8() + '"'
-                + AddDateAttribute(item->added) + '>' + item->name.toHtmlEscaped().toUtf8() + "</A>\n";
+            const QByteArray keyword
+                = item->keyword.isEmpty() ? QByteArray() : " SHORTCUTURL=\"" + Escaped(item->keyword) + '"';
+            out += "<DT><A HREF=\"" + Escaped(item->url.toString(QUrl::FullyEncoded)) + '"'
+                + AddDateAttribute(item->added) + keyword + '>' + Escaped(item->name) + "</A>\n";
+            WriteDescription(out, *item, level);
         }
     }
     out += "</DL><p>\n";

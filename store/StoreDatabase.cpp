@@ -46,6 +46,21 @@ const char *const Version2[] = {
     "ALTER TABLE favorites ADD COLUMN added_at INTEGER NOT NULL DEFAULT 0",
 };
 
+// Version 3: what a bookmark file carries besides names and addresses (a
+// separator, an item's description, an entry's keyword, the toolbar folder's
+// mark), and an unknown date kept as NULL rather than 0. SQLite cannot drop
+// a column's NOT NULL, so the table is made anew and the rows copied over.
+const char *const Version3[] = {
+    "CREATE TABLE favorites_3 (id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " is_folder INTEGER NOT NULL, name TEXT NOT NULL, url TEXT NOT NULL DEFAULT '', added_at INTEGER,"
+    " is_separator INTEGER NOT NULL DEFAULT 0, description TEXT NOT NULL DEFAULT '',"
+    " keyword TEXT NOT NULL DEFAULT '', is_toolbar INTEGER NOT NULL DEFAULT 0)",
+    "INSERT INTO favorites_3 (id, parent, position, is_folder, name, url, added_at)"
+    " SELECT id, parent, position, is_folder, name, url, NULLIF(added_at, 0) FROM favorites",
+    "DROP TABLE favorites",
+    "ALTER TABLE favorites_3 RENAME TO favorites",
+};
+
 const QStringList RequiredTables = {"visits", "favorites", "site_zoom"};
 
 quint32 BigEndian32(const QByteArray &bytes, int at)
@@ -281,6 +296,7 @@ bool StoreDatabase::migrate(QSqlDatabase &db, int from, int to)
     static const std::vector<std::vector<const char *>> steps = {
         {std::begin(Version1), std::end(Version1)},
         {std::begin(Version2), std::end(Version2)},
+        {std::begin(Version3), std::end(Version3)},
     };
     if (from >= to)
         return true;

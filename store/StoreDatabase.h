@@ -32,7 +32,7 @@ class StoreDatabase final : public QObject {
 
 public:
     // The newest schema; each version has its step in migrate().
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr int CommitDelayMs = 300;
 
     // The database file "store.sqlite" in folder (made if missing).

@@ -6,13 +6,15 @@ class FavoritesStore;
 
 // The tree of the "Organize Favorites" dialog. A drop becomes a move in the
 // store, which then fills the tree again, instead of the view moving its own
-// rows; rows hold their favorite's id and whether it is a folder.
+// rows; rows hold their favorite's id and whether it is a folder or a
+// separator.
 class FavoritesTreeWidget final : public QTreeWidget {
     Q_OBJECT
 
 public:
     static constexpr int IdRole = Qt::UserRole;
     static constexpr int FolderRole = Qt::UserRole + 1;
+    static constexpr int SeparatorRole = Qt::UserRole + 2;
 
     // Where on a row a drop lands.
     enum class DropPlace { Above, On, Below };

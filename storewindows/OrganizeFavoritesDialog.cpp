@@ -8,8 +8,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
@@ -25,6 +27,7 @@ OrganizeFavoritesDialog::OrganizeFavoritesDialog(FavoritesStore &favorites, QWid
     , m_rename(new QPushButton(tr("&Rename"), this))
     , m_delete(new QPushButton(tr("&Delete"), this))
     , m_undo(new QPushButton(tr("&Undo Delete"), this))
+    , m_find(new QLineEdit(this))
 {
     setWindowTitle(tr("Organize Favorites"));
     m_tree->setObjectName(QStringLiteral("favorites"));
@@ -46,7 +49,12 @@ OrganizeFavoritesDialog::OrganizeFavoritesDialog(FavoritesStore &favorites, QWid
     auto *row = new QHBoxLayout;
     row->addWidget(m_tree, 1);
     row->addLayout(buttons);
+    m_find->setObjectName(QStringLiteral("findInFavorites"));
+    m_find->setAccessibleName(tr("Find in favorites"));
+    m_find->setPlaceholderText(tr("Find in favorites"));
+    m_find->setClearButtonEnabled(true);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_find);
     layout->addLayout(row);
     layout->addWidget(close);
     resize(640, 440);
@@ -73,6 +81,9 @@ OrganizeFavoritesDialog::OrganizeFavoritesDialog(FavoritesStore &favorites, QWid
             renameInPlace(item, name);
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &OrganizeFavoritesDialog::updateButtons);
+    connect(m_find, &QLineEdit::textChanged, this, &OrganizeFavoritesDialog::applyFilter);
+    connect(m_find, &QLineEdit::returnPressed, this, &OrganizeFavoritesDialog::openFound);
+    connect(m_tree, &QTreeWidget::itemActivated, this, &OrganizeFavoritesDialog::openEntry);
     connect(&m_favorites, &FavoritesStore::changed, this, &OrganizeFavoritesDialog::refresh);
     refresh();
 }
@@ -123,10 +134,28 @@ void OrganizeFavoritesDialog::refresh()
         pending.pop_back();
         for (const Favorite &child : m_favorites.children(folder)) {
             auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(m_tree);
-            item->setText(0, DisplayText::title(child.name));
-            item->setText(1, DisplayText::address(child.url));
             item->setData(0, FavoritesTreeWidget::IdRole, child.id);
             item->setData(0, FavoritesTreeWidget::FolderRole, child.folder);
+            item->setData(0, FavoritesTreeWidget::SeparatorRole, child.separator);
+            if (child.separator) {
+                // A line across the name column, read out as what it is.
+                item->setText(0, QString(24, QChar(0x2500)));
+                item->setData(0, Qt::AccessibleTextRole, tr("Separator"));
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+                continue;
+            }
+            item->setText(0, DisplayText::title(child.name));
+            item->setText(1, DisplayText::address(child.url));
+            QStringList notes;
+            if (!child.description.isEmpty())
+                notes.append(child.description);
+            if (!child.keyword.isEmpty())
+                notes.append(tr("Keyword: %1").arg(child.keyword));
+            if (!notes.isEmpty()) {
+                const QString tip = DisplayText::toolTip(notes.join(QLatin1Char('\n')));
+                item->setToolTip(0, tip);
+                item->setToolTip(1, tip);
+            }
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
             if (child.folder) {
                 flags |= Qt::ItemIsDropEnabled;
@@ -141,15 +170,95 @@ void OrganizeFavoritesDialog::refresh()
             (*it)->setExpanded(true);
     }
     m_filling = false;
+    applyFilter();
     if (QTreeWidgetItem *item = itemOf(current))
         m_tree->setCurrentItem(item);
     updateButtons();
 }
 
+void OrganizeFavoritesDialog::applyFilter()
+{
+    const QString text = m_find->text().simplified();
+    // Depth first, children before their folder: a folder stays shown, and
+    // opened, when anything below it matches.
+    std::vector<std::pair<QTreeWidgetItem *, bool>> pending;
+    for (int i = m_tree->topLevelItemCount() - 1; i >= 0; --i)
+        pending.emplace_back(m_tree->topLevelItem(i), false);
+    QHash<QTreeWidgetItem *, bool> below;
+    while (!pending.empty()) {
+        auto [item, visited] = pending.back();
+        if (!visited && item->childCount() > 0) {
+            pending.back().second = true;
+            for (int i = item->childCount() - 1; i >= 0; --i)
+                pending.emplace_back(item->child(i), false);
+            continue;
+        }
+        pending.pop_back();
+        bool shown = text.isEmpty();
+        if (!shown && !item->data(0, FavoritesTreeWidget::SeparatorRole).toBool()) {
+            const auto favorite = m_favorites.item(idOf(item));
+            shown = favorite
+                && (favorite->name.contains(text, Qt::CaseInsensitive)
+                    || item->text(1).contains(text, Qt::CaseInsensitive)
+                    || favorite->url.toString().contains(text, Qt::CaseInsensitive)
+                    || favorite->description.contains(text, Qt::CaseInsensitive)
+                    || favorite->keyword.contains(text, Qt::CaseInsensitive));
+        }
+        const bool matchBelow = below.value(item);
+        item->setHidden(!shown && !matchBelow);
+        if (!text.isEmpty() && matchBelow)
+            item->setExpanded(true);
+        if (QTreeWidgetItem *parent = item->parent(); parent && (shown || matchBelow))
+            below.insert(parent, true);
+    }
+    // Enter in the find box opens the current row: make it an entry found,
+    // not a folder shown for what is below it.
+    const auto isEntry = [](const QTreeWidgetItem *item) {
+        return item && !item->data(0, FavoritesTreeWidget::FolderRole).toBool()
+            && !item->data(0, FavoritesTreeWidget::SeparatorRole).toBool();
+    };
+    QTreeWidgetItem *current = m_tree->currentItem();
+    if (!text.isEmpty() && (!isEntry(current) || current->isHidden())) {
+        for (QTreeWidgetItemIterator it(m_tree, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+            if (isEntry(*it)) {
+                m_tree->setCurrentItem(*it);
+                break;
+            }
+        }
+    }
+}
+
+void OrganizeFavoritesDialog::openEntry(const QTreeWidgetItem *item)
+{
+    if (!item || item->isHidden())
+        return;
+    const auto favorite = m_favorites.item(idOf(item));
+    if (!favorite || favorite->folder || favorite->separator)
+        return;
+    emit openRequested(favorite->url);
+    accept();
+}
+
+void OrganizeFavoritesDialog::openFound()
+{
+    openEntry(m_tree->currentItem());
+}
+
+void OrganizeFavoritesDialog::showItem(qint64 id)
+{
+    QTreeWidgetItem *item = itemOf(id);
+    if (!item)
+        return;
+    for (QTreeWidgetItem *folder = item->parent(); folder; folder = folder->parent())
+        folder->setExpanded(true);
+    m_tree->setCurrentItem(item);
+    m_tree->scrollToItem(item);
+}
+
 void OrganizeFavoritesDialog::updateButtons()
 {
     const bool selected = m_tree->currentItem() != nullptr;
-    m_rename->setEnabled(selected);
+    m_rename->setEnabled(selected && !m_tree->currentItem()->data(0, FavoritesTreeWidget::SeparatorRole).toBool());
     m_delete->setEnabled(selected);
     m_undo->setEnabled(m_favorites.canUndoRemove());
 }
@@ -192,13 +301,38 @@ bool OrganizeFavoritesDialog::importFile(const QString &path, BookmarkImport &re
         return false;
     // One byte past the cap is enough for the importer to refuse the file.
     result = ImportNetscapeBookmarks(file.read(BookmarkLimits::MaxFileBytes + 1));
-    result.root.name = tr("Imported");
+    const QString folderName = tr("Imported");
+    FavoritesStore::Merged merged;
     if (!result.root.children.empty()) {
-        BookmarkItem holder;
-        holder.folder = true;
-        holder.children.push_back(result.root);
-        m_favorites.addTree(FavoritesStore::RootId, holder);
+        qint64 folder = m_favorites.folderNamed(FavoritesStore::RootId, folderName);
+        if (!folder)
+            folder = m_favorites.addFolder(FavoritesStore::RootId, folderName);
+        merged = m_favorites.mergeTree(folder, result.root);
     }
+
+    const auto count = [](int n, const QString &one, const QString &many) {
+        return n == 1 ? one : many.arg(n);
+    };
+    QStringList report;
+    report.append(count(merged.favorites, tr("1 favorite was added to the folder \"%1\".").arg(folderName),
+        tr("%1 favorites were added to the folder \"%2\".").arg(QStringLiteral("%1"), folderName)));
+    if (merged.alreadyThere > 0)
+        report.append(count(merged.alreadyThere, tr("1 favorite was there already and was not added again."),
+            tr("%1 favorites were there already and were not added again.")));
+    QStringList leftOut;
+    if (result.withoutAddress > 0)
+        leftOut.append(count(result.withoutAddress, tr("1 link without an address"), tr("%1 links without an address")));
+    if (result.scriptOrData > 0)
+        leftOut.append(count(result.scriptOrData, tr("1 link that would run a script or open data"),
+            tr("%1 links that would run a script or open data")));
+    if (result.otherKind > 0)
+        leftOut.append(count(result.otherKind, tr("1 link of a kind Vantreel does not open (such as place: or about:)"),
+            tr("%1 links of a kind Vantreel does not open (such as place: or about:)")));
+    if (!leftOut.isEmpty())
+        report.append(tr("Left out: %1.").arg(leftOut.join(QStringLiteral("; "))));
+    if (result.truncated)
+        report.append(tr("The file was too large or too deeply nested to be read whole."));
+    m_importReport = report.join(QLatin1Char(' '));
     return true;
 }
 
@@ -223,13 +357,7 @@ void OrganizeFavoritesDialog::chooseImport()
         QMessageBox::warning(this, tr("Import Favorites"), tr("The file %1 could not be read.").arg(path));
         return;
     }
-    QString text = tr("%n favorite(s) imported into the folder \"Imported\".", nullptr, result.kept);
-    if (result.dropped > 0)
-        text += QLatin1Char(' ')
-            + tr("%n link(s) that would run a script or open data were left out.", nullptr, result.dropped);
-    if (result.truncated)
-        text += QLatin1Char(' ') + tr("The file was too large or too deeply nested to be read whole.");
-    QMessageBox::information(this, tr("Import Favorites"), text);
+    QMessageBox::information(this, tr("Import Favorites"), m_importReport);
 }
 
 void OrganizeFavoritesDialog::chooseExport()

@@ -4,18 +4,23 @@
 #include "store/NetscapeBookmarks.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A tree as indented lines: "Folder/" for a folder, "Name <address>" for an entry.
+// A tree as indented lines: "Folder/" for a folder, "Name <address>" for an
+// entry, "--" for a separator.
 QStringList Outline(const BookmarkItem &folder, int level = 0)
 {
     QStringList lines;
     for (const BookmarkItem &item : folder.children) {
         const QString indent(2 * level, QChar(' '));
-        if (item.folder) {
+        if (item.separator) {
+            lines.append(indent + "--");
+        } else if (item.folder) {
             lines.append(indent + item.name + "/");
             lines += Outline(item, level + 1);
         } else {
@@ -169,6 +174,7 @@ TEST_F(Favorites, ExportedFilesKeepFoldersNamesAndAddresses)
                 "Mozilla <https://www.mozilla.org/en-US/>",
                 "Recipes/",
                 "  Soup & bread <https://cooking.example/soup>",
+                "--",
                 "Bookmarks Toolbar/",
                 "  Wikipedia <https://en.wikipedia.org/wiki/Main_Page>",
                 "  Nested/",
@@ -241,6 +247,121 @@ TEST_F(Favorites, HostileFilesAreReadWithinBounds)
     }
     EXPECT_LE(depth, BookmarkLimits::MaxDepth + 1);
     EXPECT_TRUE(read.truncated);
+}
+
+// One of each part a bookmark file carries, as written by hand in
+// every_part.html: each is read, kept by the store across a restart, written
+// back out, and read again the same.
+TEST_F(Favorites, EveryPartOfABookmarkFileSurvivesTheRoundTrip)
+{
+    const BookmarkImport read = ImportNetscapeBookmarks(BookmarkFile("every_part.html"));
+    ASSERT_EQ(Outline(read.root),
+        (QStringList{"Toolbar/", "  News <https://news.example/>", "  --", "  No date <https://nodate.example/>", "--",
+            "Plain folder/", "  Plain <https://plain.example/>"}));
+    const BookmarkItem &toolbar = read.root.children[0];
+    const BookmarkItem &news = toolbar.children[0];
+    const BookmarkItem &noDate = toolbar.children[2];
+    const BookmarkItem &plainFolder = read.root.children[2];
+    const struct {
+        const char *part;
+        bool holds;
+    } parts[] = {
+        {"the toolbar folder's mark", toolbar.toolbar && !plainFolder.toolbar},
+        {"a folder's description", toolbar.description == "Shown on the bar"},
+        {"an entry's description", news.description == "Read every morning & evening"},
+        {"no description where none is given", noDate.description.isEmpty() && plainFolder.description.isEmpty()},
+        {"a keyword", news.keyword == "n" && noDate.keyword.isEmpty()},
+        {"a separator", toolbar.children[1].separator && read.root.children[1].separator},
+        {"a date", news.added == QDateTime::fromSecsSinceEpoch(1700000100)},
+        {"no date where none is given", !noDate.added.isValid() && !plainFolder.added.isValid()},
+    };
+    for (const auto &part : parts)
+        EXPECT_TRUE(part.holds) << part.part;
+
+    const QByteArray exported = ExportNetscapeBookmarks(read.root);
+    for (const char *written : {"PERSONAL_TOOLBAR_FOLDER=\"true\">Toolbar</H3>", "<DD>Shown on the bar\n",
+             "<DD>Read every morning &amp; evening\n", "SHORTCUTURL=\"n\">News</A>", "<HR>\n",
+             "<DT><A HREF=\"https://nodate.example/\">No date</A>", "<DT><H3>Plain folder</H3>"})
+        EXPECT_TRUE(exported.contains(written)) << written << "\n" << exported.toStdString();
+    const BookmarkImport again = ImportNetscapeBookmarks(exported);
+    EXPECT_TRUE(again.root == read.root) << exported.toStdString();
+    EXPECT_EQ(again.dropped, 0);
+
+    // Through the store and a restart: the same tree, unknown dates still unknown.
+    {
+        auto store = open();
+        EXPECT_EQ(store->favorites().addTree(FavoritesStore::RootId, read.root), 7);
+    }
+    auto store = open();
+    EXPECT_TRUE(store->favorites().tree() == read.root);
+    const BookmarkImport fromStore = ImportNetscapeBookmarks(ExportNetscapeBookmarks(store->favorites().tree()));
+    EXPECT_TRUE(fromStore.root == read.root);
+}
+
+// Each link left out is counted under its own reason, for the person to be told.
+TEST_F(Favorites, LinksLeftOutAreCountedByReason)
+{
+    const struct {
+        const char *href;
+        LeftOutLink why;
+    } cases[] = {
+        {"", LeftOutLink::WithoutAddress},
+        {"  \t ", LeftOutLink::WithoutAddress},
+        {"javascript:alert(1)", LeftOutLink::ScriptOrData},
+        {" JavaScript:void(0)", LeftOutLink::ScriptOrData},
+        {"java\tscript:alert(1)", LeftOutLink::ScriptOrData},
+        {"vbscript:msgbox", LeftOutLink::ScriptOrData},
+        {"DATA:text/html,<b>x</b>", LeftOutLink::ScriptOrData},
+        {"place:sort=8&maxResults=10", LeftOutLink::OtherKind},
+        {"about:blank", LeftOutLink::OtherKind},
+        {"http://", LeftOutLink::OtherKind},
+        {"https://ok.example/", LeftOutLink::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WhyLeftOut(c.href), c.why) << c.href;
+
+    const BookmarkImport read = ImportNetscapeBookmarks(BookmarkFile("every_part.html"));
+    EXPECT_EQ(read.withoutAddress, 3);
+    EXPECT_EQ(read.scriptOrData, 2);
+    EXPECT_EQ(read.otherKind, 1);
+    EXPECT_EQ(read.dropped, 6);
+    EXPECT_EQ(read.kept, 3);
+}
+
+// A file read into a folder that already holds some of it adds only what
+// is new: the same file read twice adds nothing the second time.
+TEST_F(Favorites, MergingAddsOnlyWhatTheFolderLacks)
+{
+    auto store = open();
+    FavoritesStore &favorites = store->favorites();
+    const qint64 target = favorites.addFolder(FavoritesStore::RootId, "Imported");
+    favorites.addFavorite(target, "Old name", QUrl("https://news.example/"));
+    const qint64 plain = favorites.addFolder(target, "Plain folder");
+    favorites.addSeparator(target);
+    const BookmarkImport read = ImportNetscapeBookmarks(BookmarkFile("every_part.html"));
+
+    const FavoritesStore::Merged first = favorites.mergeTree(target, read.root);
+    // The toolbar folder is new, so all of it arrives, News too; the plain
+    // folder merges into the one there; one separator was there already.
+    EXPECT_EQ(first.alreadyThere, 0);
+    EXPECT_EQ(first.favorites, 3);
+    EXPECT_EQ(Outline(favorites.tree().children[0]),
+        (QStringList{"Old name <https://news.example/>", "Plain folder/", "  Plain <https://plain.example/>", "--",
+            "Toolbar/", "  News <https://news.example/>", "  --", "  No date <https://nodate.example/>"}));
+    EXPECT_EQ(favorites.folderNamed(target, "Plain folder"), plain);
+    EXPECT_EQ(favorites.folderNamed(target, "Missing"), 0);
+
+    const QStringList before = Outline(favorites.tree());
+    const FavoritesStore::Merged second = favorites.mergeTree(target, read.root);
+    EXPECT_EQ(second.added, 0);
+    EXPECT_EQ(second.alreadyThere, 3);
+    EXPECT_EQ(Outline(favorites.tree()), before);
+
+    // Within a file, repeats are the file's own and are kept.
+    const BookmarkImport twice = ImportNetscapeBookmarks(
+        "<DL><DT><A HREF='https://r.example/'>r</A><DT><A HREF='https://r.example/'>r</A></DL>");
+    const qint64 fresh = favorites.addFolder(FavoritesStore::RootId, "Fresh");
+    EXPECT_EQ(favorites.mergeTree(fresh, twice.root).added, 2);
 }
 
 } // namespace

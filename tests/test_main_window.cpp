@@ -94,6 +94,7 @@ void MainWindowTest::menuTree()
         {"&Go", "History1", "History...", "Ctrl+H", true, -1},
         {"F&avorites", "AddToFavorites1", "Add to Favorites...", "Ctrl+D", true, -1},
         {"F&avorites", "OrganizeFavorites1", "Organize Favorites...", "", true, -1},
+        {"F&avorites", "FindInFavorites1", "&Find in Favorites...", "", true, -1},
         {"F&avorites", "", "", "", true, -1},
         {"&Info", "About1", "&About Program...", "", true, -1},
     };

@@ -126,6 +126,7 @@ const QList<MenuRow> &MenuTable()
         {"FindDialogOnPage1", Ready::AsLeft, {{Sees::Window, "findDialog"}}},
         {"AddToFavorites1", Ready::AsLeft, {{Sees::Box, "Add to Favorites"}}},
         {"OrganizeFavorites1", Ready::AsLeft, {{Sees::Box, "Organize Favorites"}}},
+        {"FindInFavorites1", Ready::AsLeft, {{Sees::Box, "Organize Favorites"}}},
         {"Copy1", Ready::FieldSelected, {{Sees::Clipboard, FieldText}}},
         {"Cut1", Ready::FieldSelected, {{Sees::Field, ""}, {Sees::Clipboard, FieldText}}},
         {"Paste1", Ready::AsLeft, {{Sees::Field, FieldText}}},

@@ -430,4 +430,60 @@ TEST_F(Store, AVersion1DatabaseIsBroughtUpToDateKeepingItsData)
     QSqlDatabase::removeDatabase("check");
 }
 
+// Version 2 wrote 0 for an unknown date; from version 3 it is NULL, and the
+// favorites keep separators, descriptions, keywords and the toolbar mark.
+TEST_F(Store, AVersion2DatabaseKeepsItsFavoritesWithUnknownDatesAsNull)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "version2");
+        db.setDatabaseName(databasePath());
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(StoreDatabase::migrate(db, 0, 2));
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("INSERT INTO favorites (id, parent, position, is_folder, name, url, added_at) VALUES"
+                               " (1, 0, 0, 1, 'Folder', '', 1700000000000),"
+                               " (2, 1, 0, 0, 'Undated', 'https://undated.example/', 0),"
+                               " (3, 1, 1, 0, 'Dated', 'https://dated.example/', 1700000100000)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("version2");
+
+    const QDateTime dated = QDateTime::fromSecsSinceEpoch(1700000100);
+    qint64 separator = 0;
+    {
+        auto store = open();
+        EXPECT_EQ(store->startMessage(), QString());
+        FavoritesStore &favorites = store->favorites();
+        const QList<Favorite> inFolder = favorites.children(1);
+        ASSERT_EQ(inFolder.size(), 2);
+        EXPECT_FALSE(inFolder[0].added.isValid());
+        EXPECT_EQ(inFolder[1].added, dated);
+        EXPECT_EQ(favorites.item(1)->name, "Folder");
+        separator = favorites.addSeparator(1, 1);
+        EXPECT_FALSE(favorites.rename(separator, "A name"));
+    }
+    {
+        auto store = open();
+        const QList<Favorite> inFolder = store->favorites().children(1);
+        ASSERT_EQ(inFolder.size(), 3);
+        EXPECT_TRUE(inFolder[1].separator);
+        EXPECT_EQ(inFolder[1].id, separator);
+        EXPECT_EQ(inFolder[2].added, dated);
+        EXPECT_FALSE(store->favorites().contains(QUrl()));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check3");
+    db.setDatabaseName(databasePath());
+    ASSERT_TRUE(db.open());
+    {
+        QSqlQuery query("SELECT name FROM favorites WHERE added_at IS NULL ORDER BY id", db);
+        QStringList undated;
+        while (query.next())
+            undated.append(query.value(0).toString());
+        EXPECT_EQ(undated, (QStringList{"Undated", ""}));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("check3");
+}
+
 } // namespace

@@ -9,6 +9,9 @@
 #include "storewindows/SuggestionPopup.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QScreen>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -228,6 +231,161 @@ private slots:
         QCOMPARE(dialog.tree()->topLevelItem(1)->text(0), QString("Imported"));
         QCOMPARE(dialog.tree()->topLevelItem(1)->child(0)->text(0), QString("Kept"));
         QVERIFY(!dialog.importFile(folder.filePath("missing.html"), read));
+    }
+
+    // Five thousand favorites, and twenty folders of a hundred: each menu is
+    // one column that scrolls, shows the first MaxShown items and then "More
+    // Favorites...", and folders past the first few hundred items are filled
+    // when they open.
+    void favoritesMenuStaysUsableWithThousands()
+    {
+        FavoritesStore &favorites = m_store->favorites();
+        BookmarkItem tree;
+        for (int f = 0; f < 20; ++f) {
+            BookmarkItem folder;
+            folder.folder = true;
+            folder.name = QString("Folder %1").arg(f);
+            for (int i = 0; i < 100; ++i) {
+                BookmarkItem entry;
+                entry.name = QString("In %1 number %2").arg(f).arg(i);
+                entry.url = QUrl(QString("https://f%1.example/%2").arg(f).arg(i));
+                folder.children.push_back(entry);
+            }
+            tree.children.push_back(folder);
+        }
+        BookmarkItem separator;
+        separator.separator = true;
+        tree.children.push_back(separator);
+        for (int i = 0; i < 5000; ++i) {
+            BookmarkItem entry;
+            entry.name = QString("Favorite number %1").arg(i);
+            entry.url = QUrl(QString("https://site%1.example/").arg(i));
+            tree.children.push_back(entry);
+        }
+        favorites.addTree(FavoritesStore::RootId, tree);
+        QMenu menu;
+        menu.addAction("Add to Favorites...");
+        FavoritesMenu filler(favorites, &menu);
+        QSignalSpy more(&filler, &FavoritesMenu::moreRequested);
+        emit menu.aboutToShow();
+
+        const QList<QAction *> actions = menu.actions();
+        // "Add to Favorites...", a separator, MaxShown items, a separator, "More Favorites...".
+        QCOMPARE(actions.size(), FavoritesMenu::MaxShown + 4);
+        QCOMPARE(actions.at(2)->text(), QString("Folder 0"));
+        QVERIFY(actions.at(22)->isSeparator()); // the favorites' own separator
+        QCOMPARE(actions.at(FavoritesMenu::MaxShown + 1)->text(), QString("Favorite number 18"));
+        QAction *moreAction = actions.last();
+        QCOMPARE(moreAction->text(), QString("More Favorites..."));
+        QCOMPARE(moreAction->statusTip(), QString("4981 more in this folder"));
+        moreAction->trigger();
+        QCOMPARE(more.size(), 1);
+        QCOMPARE(favorites.item(more.at(0).at(0).toLongLong())->name, QString("Favorite number 19"));
+
+        // A full folder ends the same way; the first folders are ready, the last filled as it opens.
+        QMenu *first = actions.at(2)->menu();
+        QCOMPARE(first->actions().size(), FavoritesMenu::MaxShown + 2);
+        QCOMPARE(first->actions().last()->text(), QString("More Favorites..."));
+        QMenu *last = actions.at(21)->menu();
+        QVERIFY(last->isEmpty());
+        emit last->aboutToShow();
+        QCOMPARE(last->actions().size(), FavoritesMenu::MaxShown + 2);
+        QCOMPARE(last->actions().first()->text(), QString("In 19 number 0"));
+
+        // One column no taller than the screen, which scrolls.
+        for (QMenu *shown : {&menu, first}) {
+            QCOMPARE(shown->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, shown), 1);
+            shown->popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            const QRect screen = shown->screen()->availableGeometry();
+            QVERIFY2(shown->height() <= screen.height(), qPrintable(QString::number(shown->height())));
+            QVERIFY(shown->width() < screen.width() / 2);
+            // Every item sits in the one column.
+            const int column = shown->actionGeometry(shown->actions().first()).x();
+            for (QAction *action : shown->actions())
+                QCOMPARE(shown->actionGeometry(action).x(), column);
+            shown->hide();
+        }
+    }
+
+    // Separators show as separators, descriptions and keywords in the row's
+    // tooltip; the find box narrows the tree, and Enter opens what it found.
+    void organizeFavoritesShowsEveryPartAndFinds()
+    {
+        FavoritesStore &favorites = m_store->favorites();
+        const BookmarkImport read = ImportNetscapeBookmarks(
+            "<DL><DT><H3>Reading</H3><DL>"
+            "<DT><A HREF='https://news.example/' SHORTCUTURL='n'>News</A><DD>Every morning"
+            "<HR><DT><A HREF='https://other.example/'>Other</A></DL>"
+            "<DT><A HREF='https://top.example/'>Top</A></DL>");
+        favorites.addTree(FavoritesStore::RootId, read.root);
+        OrganizeFavoritesDialog dialog(favorites);
+        QSignalSpy opened(&dialog, &OrganizeFavoritesDialog::openRequested);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTreeWidget *tree = dialog.tree();
+        QTreeWidgetItem *reading = tree->topLevelItem(0);
+        QCOMPARE(reading->childCount(), 3);
+        QTreeWidgetItem *news = reading->child(0);
+        QTreeWidgetItem *line = reading->child(1);
+        QCOMPARE(line->data(0, Qt::AccessibleTextRole).toString(), QString("Separator"));
+        QVERIFY(line->text(0).startsWith(QChar(0x2500)));
+        QVERIFY(!(line->flags() & Qt::ItemIsEditable));
+        QVERIFY(news->toolTip(0).contains("Every morning"));
+        QVERIFY(news->toolTip(0).contains("Keyword: n"));
+        QCOMPARE(reading->child(2)->toolTip(0), QString());
+
+        dialog.findBox()->setFocus();
+        QTest::keyClicks(dialog.findBox(), "MORNING");
+        QVERIFY(!reading->isHidden() && reading->isExpanded());
+        QVERIFY(!news->isHidden());
+        QVERIFY(line->isHidden() && reading->child(2)->isHidden() && tree->topLevelItem(1)->isHidden());
+        QCOMPARE(tree->currentItem(), news);
+        QTest::keyClick(dialog.findBox(), Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0).at(0).toUrl(), QUrl("https://news.example/"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        // By address too; cleared, everything is back.
+        dialog.findBox()->setText("top.example");
+        QVERIFY(reading->isHidden() && !tree->topLevelItem(1)->isHidden());
+        dialog.findBox()->clear();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            QVERIFY(!(*it)->isHidden());
+        // "More Favorites..." lands on the item it names, its folder open.
+        reading->setExpanded(false);
+        dialog.showItem(OrganizeFavoritesDialog::idOf(reading->child(2)));
+        QVERIFY(reading->isExpanded());
+        QCOMPARE(tree->currentItem(), reading->child(2));
+    }
+
+    // A second import merges into "Imported"; the report counts what was
+    // added, what was there already, and each reason a link was left out.
+    void importingTwiceMergesAndSaysWhatWasLeftOut()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("bookmarks.html");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<DL><DT><A HREF='https://a.example/'>A</A><DT><A HREF='https://b.example/'>B</A>"
+                   "<DT><A HREF=''>No address</A><DT><A>None</A><DT><A HREF='javascript:x()'>S</A>"
+                   "<DT><A HREF='place:x'>P</A></DL>");
+        file.close();
+        FavoritesStore &favorites = m_store->favorites();
+        OrganizeFavoritesDialog dialog(favorites);
+        BookmarkImport read;
+        QVERIFY(dialog.importFile(path, read));
+        QCOMPARE(dialog.importReport(),
+            QString("2 favorites were added to the folder \"Imported\". Left out: 2 links without an address; "
+                    "1 link that would run a script or open data; 1 link of a kind Vantreel does not open (such "
+                    "as place: or about:)."));
+        QVERIFY(dialog.importFile(path, read));
+        QVERIFY(dialog.importReport().startsWith(
+            "0 favorites were added to the folder \"Imported\". 2 favorites were there already and were not added "
+            "again."));
+        QCOMPARE(favorites.children(FavoritesStore::RootId).size(), 1);
+        QCOMPARE(favorites.children(favorites.children(FavoritesStore::RootId).at(0).id).size(), 2);
     }
 
     void addFavoriteProposesTheTitleAndTakesAFolder()
