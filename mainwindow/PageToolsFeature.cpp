@@ -6,6 +6,10 @@
 #include "pagetools/PageTools.h"
 #include "speech/SpeechVoice.h"
 
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+
 PageToolsFeature::PageToolsFeature(WindowHost &host, Ui::TMainForm &ui, SpeechVoice &voice)
     : WindowFeature(host)
     , m_voice(voice)
@@ -31,6 +35,16 @@ PageToolsFeature::PageToolsFeature(WindowHost &host, Ui::TMainForm &ui, SpeechVo
     for (const auto &[item, command, option] : printCommands)
         handle(item, &QAction::triggered,
             [this, command = command, option = option] { m_tools->ExecWB(command, option); });
+    // The engine's own PDF of the page, beside the print commands.
+    auto *savePdf = new QAction(QStringLiteral("Save as PDF..."), ui.File1);
+    savePdf->setObjectName(QStringLiteral("SavePdf1"));
+    const QList<QAction *> fileItems = ui.File1->actions();
+    const qsizetype afterPrint = fileItems.indexOf(ui.Print1) + 1;
+    ui.File1->insertAction(afterPrint > 0 && afterPrint < fileItems.size() ? fileItems[afterPrint] : nullptr, savePdf);
+    handle(savePdf, &QAction::triggered, [this] { m_tools->savePdf(); });
+    connect(m_tools, &PageTools::pdfSaved, this, [this](const QString &path) {
+        m_host.showStatus(QStringLiteral("The page is saved as %1").arg(QDir::toNativeSeparators(path)));
+    });
     handle(ui.PageProperties1, &QAction::triggered, [this] { PageProperties1Click(); });
     handle(ui.FindDialogOnPage1, &QAction::triggered, [this] { m_tools->showFindDialog(); });
     handle(ui.ViewPagesourcecode1, &QAction::triggered, [this] { ViewPagesourcecode1Click(); });
