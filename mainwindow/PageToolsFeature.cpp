@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 
 PageToolsFeature::PageToolsFeature(WindowHost &host, Ui::TMainForm &ui, SpeechVoice &voice)
@@ -43,7 +44,10 @@ PageToolsFeature::PageToolsFeature(WindowHost &host, Ui::TMainForm &ui, SpeechVo
     ui.File1->insertAction(afterPrint > 0 && afterPrint < fileItems.size() ? fileItems[afterPrint] : nullptr, savePdf);
     handle(savePdf, &QAction::triggered, [this] { m_tools->savePdf(); });
     connect(m_tools, &PageTools::pdfSaved, this, [this](const QString &path) {
-        m_host.showStatus(QStringLiteral("The page is saved as %1").arg(QDir::toNativeSeparators(path)));
+        // The name first: a long folder would push it out of a narrow status bar.
+        const QFileInfo file(path);
+        m_host.showStatus(QStringLiteral("Saved the page as \"%1\" in %2")
+                .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
     });
     handle(ui.PageProperties1, &QAction::triggered, [this] { PageProperties1Click(); });
     handle(ui.FindDialogOnPage1, &QAction::triggered, [this] { m_tools->showFindDialog(); });

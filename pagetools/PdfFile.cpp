@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 std::optional<QString> PdfFile::write(const QString &path, const QByteArray &pdf)
 {
@@ -14,11 +15,12 @@ std::optional<QString> PdfFile::write(const QString &path, const QByteArray &pdf
         return QStringLiteral("%1 is a folder").arg(QDir::toNativeSeparators(target.absoluteFilePath()));
     // Written beside the file and put in its place only once complete.
     QSaveFile file(target.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the one write meets a full disk itself, with its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("the folder %1 cannot be written to (%2)").arg(folder, file.errorString());
     if (file.write(pdf) == pdf.size() && file.commit())
         return std::nullopt;
-    if (file.error() == QFileDevice::ResourceError)
+    if (file.error() == QFileDevice::ResourceError || QStorageInfo(folder).bytesAvailable() < pdf.size())
         return QStringLiteral("the disk is full");
     return QStringLiteral("%1 could not be written (%2)")
         .arg(QDir::toNativeSeparators(target.absoluteFilePath()), file.errorString());

@@ -266,7 +266,7 @@ void PageToolsTest::savePdfWritesTheEnginesPdfOrSaysWhyNot()
     QVERIFY_ANSWERED(ask);
     QTRY_COMPARE(f.engine.pdfLayouts.size(), std::size_t(1));
     if (error.isEmpty()) {
-        QTRY_COMPARE(status->text(), QStringLiteral("The page is saved as %1").arg(path));
+        QTRY_COMPARE(status->text(), QStringLiteral("Saved the page as \"page.pdf\" in %1").arg(folder.path()));
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), made);
@@ -275,7 +275,7 @@ void PageToolsTest::savePdfWritesTheEnginesPdfOrSaysWhyNot()
         QTRY_COMPARE(errors.count(), 1);
         QCOMPARE(errors.last().text, error);
         QVERIFY(!QFile::exists(path));
-        QVERIFY(!status->text().contains(QStringLiteral("saved")));
+        QVERIFY(!status->text().startsWith(QStringLiteral("Saved")));
     }
     // One at a time, and the next may start once this one has ended.
     QVERIFY(f.find<QAction>("Print1")->isEnabled());
