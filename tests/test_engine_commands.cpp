@@ -359,8 +359,8 @@ void EngineCommandsTest::pdfHoldsThePagesTextNotPicturesOfIt()
     } else {
         tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 30000);
-    QCOMPARE(saved.at(0).at(0).toString(), pdf);
+    // Done either way: the engine's print through pictures leaves a file too.
+    QTRY_VERIFY_WITH_TIMEOUT(isEnabled(*tools, EngineCommand::Print) && QFileInfo(pdf).size() > 0, 30000);
 
     // Printed through pictures, this page was a megabyte of one image and no font.
     const QByteArray written = pdfAt(pdf);
@@ -376,6 +376,8 @@ void EngineCommandsTest::pdfHoldsThePagesTextNotPicturesOfIt()
     QVERIFY(read.waitForFinished(30000));
     const QString text = QString::fromUtf8(read.readAllStandardOutput()).simplified();
     QVERIFY2(text.contains(QStringLiteral("Printed heading Some words to put on paper.")), qPrintable(text));
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.at(0).at(0).toString(), pdf);
     QVERIFY(failures->isEmpty());
 }
 
