@@ -94,8 +94,9 @@ public:
     // fonts, on layout's paper; only the given pages, or all when there are
     // none. done gets the file's bytes, or nothing when the engine could not
     // make it. Not while print() runs, and one at a time.
-    virtual void printToPdf(const QPageLayout &layout, const QPageRanges &pages,
-        std::function<void(const QByteArray &pdf)> done) = 0;
+    virtual void printToPdf(
+        const QPageLayout &layout, const QPageRanges &pages, std::function<void(const QByteArray &pdf)> done)
+        = 0;
     // The page's zoom factor, 1.0 being 100 %.
     virtual double zoomFactor() const = 0;
     virtual void setZoomFactor(double factor) = 0;

@@ -435,8 +435,8 @@ void WebEngineAdapter::print(QPrinter *printer, std::function<void(bool ok)> don
     m_view->print(printer);
 }
 
-void WebEngineAdapter::printToPdf(const QPageLayout &layout, const QPageRanges &pages,
-    std::function<void(const QByteArray &pdf)> done)
+void WebEngineAdapter::printToPdf(
+    const QPageLayout &layout, const QPageRanges &pages, std::function<void(const QByteArray &pdf)> done)
 {
     // The engine refuses a second PDF at once, from inside this call; the
     // answer comes from the event loop all the same.

@@ -47,7 +47,7 @@ PageToolsFeature::PageToolsFeature(WindowHost &host, Ui::TMainForm &ui, SpeechVo
         // The name first: a long folder would push it out of a narrow status bar.
         const QFileInfo file(path);
         m_host.showStatus(QStringLiteral("Saved the page as \"%1\" in %2")
-                .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
+                              .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
     });
     handle(ui.PageProperties1, &QAction::triggered, [this] { PageProperties1Click(); });
     handle(ui.FindDialogOnPage1, &QAction::triggered, [this] { m_tools->showFindDialog(); });

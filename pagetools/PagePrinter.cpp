@@ -158,7 +158,8 @@ void PagePrinter::printOnPaper(QPrinter *printer, std::function<void(bool ok)> d
     });
 }
 
-void PagePrinter::writePdf(const QString &path, const QPageLayout &layout, const QPageRanges &pages, const QString &failure)
+void PagePrinter::writePdf(
+    const QString &path, const QPageLayout &layout, const QPageRanges &pages, const QString &failure)
 {
     m_printing = true;
     m_engine.printToPdf(layout, pages, [self = QPointer(this), path, failure](const QByteArray &pdf) {

@@ -86,7 +86,8 @@ public:
         ++prints;
         QTimer::singleShot(0, this, [done, ok = printSucceeds] { done(ok); });
     }
-    void printToPdf(const QPageLayout &layout, const QPageRanges &, std::function<void(const QByteArray &)> done) override
+    void printToPdf(
+        const QPageLayout &layout, const QPageRanges &, std::function<void(const QByteArray &)> done) override
     {
         pdfLayouts.push_back(layout);
         QTimer::singleShot(0, this, [done, answer = pdf] { done(answer); });

@@ -405,12 +405,14 @@ void EngineCommandsTest::pdfInAFolderThatCannotBeWrittenIsReported()
     QTRY_COMPARE_WITH_TIMEOUT(failures->size(), 1, 30000);
     const QString message = failures->at(0).at(0).toString();
     const QString expected
-        = QStringLiteral("The page could not be saved as a PDF: the folder %1 cannot be written to (").arg(readOnly.path());
+        = QStringLiteral("The page could not be saved as a PDF: the folder %1 cannot be written to (")
+              .arg(readOnly.path());
     QVERIFY2(message.startsWith(expected), qPrintable(message));
     QVERIFY(saved.isEmpty());
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(isEnabled(*tools, EngineCommand::Print));
-    QFile::setPermissions(folder->filePath(QStringLiteral("read-only")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(
+        folder->filePath(QStringLiteral("read-only")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void EngineCommandsTest::withoutDocumentNothingOpens()

@@ -94,7 +94,8 @@ void ReadingFeatureTest::readingIsAnnouncedAsItStartsPausesAndStops()
 {
     HeldReadingVoice voice;
     ReadAloud readAloud(voice);
-    Fixture f([&readAloud](Fixture &w) { w.addServices = [&readAloud](MainServices &s) { s.readAloud = &readAloud; }; });
+    Fixture f(
+        [&readAloud](Fixture &w) { w.addServices = [&readAloud](MainServices &s) { s.readAloud = &readAloud; }; });
     f.engine.documentLoaded = true;
     f.engine.scriptAnswer = [](const QString &) {
         return QVariantMap{{QStringLiteral("text"), QStringLiteral("Rivers run to the sea. They carry the rain back.")},

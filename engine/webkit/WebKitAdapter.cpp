@@ -557,7 +557,8 @@ void WebKitAdapter::print(QPrinter *, std::function<void(bool ok)> done)
     });
 }
 
-void WebKitAdapter::printToPdf(const QPageLayout &, const QPageRanges &, std::function<void(const QByteArray &pdf)> done)
+void WebKitAdapter::printToPdf(
+    const QPageLayout &, const QPageRanges &, std::function<void(const QByteArray &pdf)> done)
 {
     // No PDF yet on this engine: the page tools report the empty answer.
     QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
