@@ -72,6 +72,8 @@ public:
     void setZoom(const QString &, Done) override { }
     void collectLinks(LinksCallback) override { }
     void print(QPrinter *, std::function<void(bool)>) override { }
+    // Not marked override: a tree before the engine made PDFs has no such call.
+    void printToPdf(const QPageLayout &, const QPageRanges &, std::function<void(const QByteArray &)>) { }
     double zoomFactor() const override { return 1.0; }
     void setZoomFactor(double) override { }
     void runIsolatedScript(const QString &, std::function<void(const QVariant &)>) override { }

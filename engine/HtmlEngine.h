@@ -25,6 +25,8 @@ struct LinkPart {
 
 class QAuthenticator;
 class QMenu;
+class QPageLayout;
+class QPageRanges;
 class QPrinter;
 class QWidget;
 
@@ -88,6 +90,13 @@ public:
     // engine could not finish. The printer must stay untouched, and no other
     // print be asked for, until done (the page tools keep to that).
     virtual void print(QPrinter *printer, std::function<void(bool ok)> done) = 0;
+    // The page as the engine's own PDF, its text kept as text in the page's
+    // fonts, on layout's paper; only the given pages, or all when there are
+    // none. done gets the file's bytes, or nothing when the engine could not
+    // make it. Not while print() runs, and one at a time.
+    virtual void printToPdf(
+        const QPageLayout &layout, const QPageRanges &pages, std::function<void(const QByteArray &pdf)> done)
+        = 0;
     // The page's zoom factor, 1.0 being 100 %.
     virtual double zoomFactor() const = 0;
     virtual void setZoomFactor(double factor) = 0;

@@ -10,8 +10,11 @@
 
 #include <QAuthenticator>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QSslCertificate>
+#include <QTimer>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -430,4 +433,15 @@ void WebEngineAdapter::print(QPrinter *printer, std::function<void(bool ok)> don
         printer->setDocName(title);
     m_printDone = std::move(done);
     m_view->print(printer);
+}
+
+void WebEngineAdapter::printToPdf(
+    const QPageLayout &layout, const QPageRanges &pages, std::function<void(const QByteArray &pdf)> done)
+{
+    // The engine refuses a second PDF at once, from inside this call; the
+    // answer comes from the event loop all the same.
+    m_page->printToPdf(whilePageOpen([this, done = std::move(done)](const QByteArray &pdf) {
+        QTimer::singleShot(0, this, [done, pdf] { done(pdf); });
+    }),
+        layout, pages);
 }

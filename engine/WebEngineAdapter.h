@@ -42,6 +42,8 @@ public:
     void setZoom(const QString &zoomText, Done done) override;
     void collectLinks(std::function<void(LinkPart part)> receive) override;
     void print(QPrinter *printer, std::function<void(bool ok)> done) override;
+    void printToPdf(
+        const QPageLayout &layout, const QPageRanges &pages, std::function<void(const QByteArray &pdf)> done) override;
     double zoomFactor() const override;
     void setZoomFactor(double factor) override;
     void runIsolatedScript(const QString &script, std::function<void(const QVariant &result)> done) override;

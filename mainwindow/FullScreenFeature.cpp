@@ -4,6 +4,7 @@
 
 #include "engine/HtmlEngine.h"
 #include "mainwindow/FullScreenNotice.h"
+#include "mainwindow/PageAnnouncer.h"
 
 #include <QShortcut>
 
@@ -27,6 +28,11 @@ void FullScreenFeature::WebBrowser1FullScreenRequested(FullScreenChange change)
     if (!m_notice)
         m_notice = new FullScreenNotice(window);
     m_notice->show(change.origin().host(QUrl::FullyEncoded));
+    // The notice is a window that never takes the focus, which a screen
+    // reader does not read out by itself.
+    if (!m_announcer)
+        m_announcer = PageAnnouncer::inHolder(window);
+    m_announcer->announce(m_notice->text());
     if (m_before)
         return;
     // Everything but the page goes, to come back exactly as it was.

@@ -9,13 +9,15 @@
 #include <optional>
 
 class FullScreenNotice;
+class PageAnnouncer;
 class QShortcut;
 namespace Ui {
 class TMainForm;
 }
 
 // A page's full screen: everything but the page goes, a notice names the
-// site every time (a page cannot fill the screen unannounced), Esc leaves,
+// site every time (a page cannot fill the screen unannounced), shown and told
+// to a screen reader, Esc leaves,
 // and the window comes back exactly as it was.
 class FullScreenFeature final : public WindowFeature {
     Q_OBJECT
@@ -39,4 +41,5 @@ private:
     std::optional<Before> m_before;
     QShortcut *m_leaveFullScreen = nullptr;
     FullScreenNotice *m_notice = nullptr;
+    PageAnnouncer *m_announcer = nullptr;
 };

@@ -48,6 +48,17 @@ PageAnnouncer::PageAnnouncer(QWidget *parent)
     connect(&m_hide, &QTimer::timeout, this, &QWidget::hide);
 }
 
+PageAnnouncer *PageAnnouncer::inHolder(QWidget *window)
+{
+    auto *holder = new QWidget(window);
+    holder->setObjectName(QStringLiteral("PageAnnouncerHolder"));
+    holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    holder->setFocusPolicy(Qt::NoFocus);
+    holder->setGeometry(0, 0, 1, 1);
+    holder->show();
+    return new PageAnnouncer(holder);
+}
+
 void PageAnnouncer::announce(const QString &text)
 {
     m_text = DisplayText::shortened(text.simplified());

@@ -13,6 +13,10 @@ class PageAnnouncer final : public QWidget {
 
 public:
     explicit PageAnnouncer(QWidget *parent);
+    // An announcer for window, in a holder of its own that stays shown: the
+    // announcer shown or hidden straight in the window would have the window
+    // lay out all its bars and panels again each time.
+    static PageAnnouncer *inHolder(QWidget *window);
 
     void announce(const QString &text);
     QString text() const { return m_text; }

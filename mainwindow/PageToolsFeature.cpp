@@ -6,6 +6,11 @@
 #include "pagetools/PageTools.h"
 #include "speech/SpeechVoice.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
 PageToolsFeature::PageToolsFeature(WindowHost &host, Ui::TMainForm &ui, SpeechVoice &voice)
     : WindowFeature(host)
     , m_voice(voice)
@@ -31,6 +36,19 @@ PageToolsFeature::PageToolsFeature(WindowHost &host, Ui::TMainForm &ui, SpeechVo
     for (const auto &[item, command, option] : printCommands)
         handle(item, &QAction::triggered,
             [this, command = command, option = option] { m_tools->ExecWB(command, option); });
+    // The engine's own PDF of the page, beside the print commands.
+    auto *savePdf = new QAction(QStringLiteral("Save as PDF..."), ui.File1);
+    savePdf->setObjectName(QStringLiteral("SavePdf1"));
+    const QList<QAction *> fileItems = ui.File1->actions();
+    const qsizetype afterPrint = fileItems.indexOf(ui.Print1) + 1;
+    ui.File1->insertAction(afterPrint > 0 && afterPrint < fileItems.size() ? fileItems[afterPrint] : nullptr, savePdf);
+    handle(savePdf, &QAction::triggered, [this] { m_tools->savePdf(); });
+    connect(m_tools, &PageTools::pdfSaved, this, [this](const QString &path) {
+        // The name first: a long folder would push it out of a narrow status bar.
+        const QFileInfo file(path);
+        m_host.showStatus(QStringLiteral("Saved the page as \"%1\" in %2")
+                              .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
+    });
     handle(ui.PageProperties1, &QAction::triggered, [this] { PageProperties1Click(); });
     handle(ui.FindDialogOnPage1, &QAction::triggered, [this] { m_tools->showFindDialog(); });
     handle(ui.ViewPagesourcecode1, &QAction::triggered, [this] { ViewPagesourcecode1Click(); });

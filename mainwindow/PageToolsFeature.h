@@ -9,8 +9,8 @@ class TMainForm;
 }
 
 // The engine's commands from the Edit and File menus: the edit commands, the
-// four print commands (and a page's own print request), Page Properties,
-// Find and the page source, carried out by PageTools.
+// four print commands (and a page's own print request), Save as PDF, Page
+// Properties, Find and the page source, carried out by PageTools.
 class PageToolsFeature final : public WindowFeature {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 
 #include "common/ProgramName.h"
 #include "engine/HtmlEngine.h"
+#include "mainwindow/PageAnnouncer.h"
 #include "reading/ReadAloud.h"
 #include "reading/ReaderView.h"
 #include "reading/ReadingVoice.h"
@@ -17,12 +18,22 @@ namespace {
 // Where the reading rate is kept (a private run keeps its settings nowhere).
 constexpr auto ReadingRateKey = "reading/wordsPerMinute";
 
+namespace Text {
+const auto Started = QStringLiteral("Reading aloud");
+const auto Paused = QStringLiteral("Reading paused");
+const auto Resumed = QStringLiteral("Reading resumed");
+const auto Stopped = QStringLiteral("Reading stopped");
+} // namespace Text
+
 QToolButton *StatusButton(QAction *action, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setDefaultAction(action);
-    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Framed: flat, among the status bar's texts, it read as one more text.
+    button->setAutoRaise(false);
+    button->setAccessibleName(action->text());
     return button;
 }
 } // namespace
@@ -119,10 +130,32 @@ void ReadingFeature::showReadingState()
     ui.StopReading1->setEnabled(reading);
     ui.PauseReading1->setText(
         state == ReadingState::Paused ? QStringLiteral("Resume Reading") : QStringLiteral("Pause Reading"));
+    m_pauseReading->setAccessibleName(ui.PauseReading1->text());
     // The status bar's controls show in the window whose page is read.
     const bool here = reading && m_readAloud->isReading(&m_host.engine());
     m_pauseReading->setVisible(here);
     m_stopReading->setVisible(here);
+    // A reading of another window's page is none of this window's.
+    announceReading(here ? state : ReadingState::Idle);
+}
+
+void ReadingFeature::announceReading(ReadingState state)
+{
+    // Said in the window whose page is read, as its state changes: the voice
+    // reading the page does not tell a screen reader's user that it began,
+    // paused or stopped.
+    const ReadingState before = std::exchange(m_announcedState, state);
+    if (state == before)
+        return;
+    if (!m_announcer)
+        m_announcer = PageAnnouncer::inHolder(m_host.window());
+    switch (state) {
+    case ReadingState::Reading:
+        m_announcer->announce(before == ReadingState::Paused ? Text::Resumed : Text::Started);
+        break;
+    case ReadingState::Paused: m_announcer->announce(Text::Paused); break;
+    case ReadingState::Idle: m_announcer->announce(Text::Stopped); break;
+    }
 }
 
 void ReadingFeature::showPageMenu(const QPoint &globalPosition)

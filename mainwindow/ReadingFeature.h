@@ -1,7 +1,9 @@
 #pragma once
 
 #include "mainwindow/WindowFeature.h"
+#include "reading/ReadingController.h"
 
+class PageAnnouncer;
 class ReadAloud;
 class ReaderView;
 class QToolButton;
@@ -11,8 +13,10 @@ class TMainForm;
 
 // Reading the page aloud and the reader view: View's "Read Aloud", "Pause
 // Reading", "Stop Reading", "Reading Speed..." and "Reader View", the status
-// bar's pause and stop controls in the window whose page is read, the rate
-// kept in the settings, and the page's context menu, which offers them too.
+// bar's pause and stop buttons in the window whose page is read, which also
+// tells a screen reader as the reading starts, pauses, resumes and stops, the
+// rate kept in the settings, and the page's context menu, which offers them
+// too.
 // The reading and the reader are the program's, shared by its windows.
 class ReadingFeature final : public WindowFeature {
     Q_OBJECT
@@ -25,6 +29,7 @@ private:
     void ReadingSpeed1Click();
     void ReaderView1Click();
     void showReadingState();
+    void announceReading(ReadingState state);
     void showPageMenu(const QPoint &globalPosition);
     int rate() const;
 
@@ -33,6 +38,9 @@ private:
     ReaderView *m_readerView;
     QToolButton *m_pauseReading;
     QToolButton *m_stopReading;
+    PageAnnouncer *m_announcer = nullptr;
+    // The reading's state as this window last told it.
+    ReadingState m_announcedState = ReadingState::Idle;
     // This window asked the reader view for its page, which has not answered.
     bool m_readerAsked = false;
 };

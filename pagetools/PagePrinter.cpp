@@ -2,8 +2,11 @@
 
 #include "common/VantreelError.h"
 #include "engine/HtmlEngine.h"
+#include "pagetools/PdfFile.h"
 
 #include <QEventLoop>
+#include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -12,13 +15,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 namespace Text {
 const auto NoPrinter = QStringLiteral("No printer is installed, so the page cannot be printed");
 const auto StillPrinting = QStringLiteral("The page is still being printed; try again when it has finished");
 const auto PrintFailed = QStringLiteral("The page could not be printed");
+const auto SaveFailed = QStringLiteral("The page could not be saved as a PDF");
 const auto NoPage = QStringLiteral("There is no page to print");
+const auto NoPageToSave = QStringLiteral("There is no page to save");
 } // namespace Text
 
 // The engine rasterises each page at the printer's resolution: the screen's is
@@ -32,6 +39,12 @@ bool hasDestination(const QPrinter &printer)
     // Without a printer, Qt falls back to PDF output; it goes somewhere only
     // once a file has been chosen for it.
     return !printer.outputFileName().isEmpty();
+}
+
+// "Print to File (PDF)" in the print dialog, or a printer set to a file.
+bool writesFile(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
 }
 
 } // namespace
@@ -76,6 +89,12 @@ void PagePrinter::preview()
     dialog.exec();
 }
 
+void PagePrinter::savePdf(const QString &path)
+{
+    ensureCanSave();
+    writePdf(path, printer().pageLayout(), {}, Text::SaveFailed);
+}
+
 void PagePrinter::pageSetup()
 {
     ensureIdle();
@@ -104,13 +123,31 @@ void PagePrinter::ensureIdle() const
         throw VantreelError(Text::StillPrinting);
 }
 
+void PagePrinter::ensureCanSave() const
+{
+    ensureIdle();
+    if (!m_engine.hasDocument())
+        throw VantreelError(Text::NoPageToSave);
+}
+
 void PagePrinter::ensureDocument() const
 {
     if (!m_engine.hasDocument())
         throw VantreelError(Text::NoPage);
 }
 
-void PagePrinter::print(QPrinter *printer, std::function<void(bool ok)> done)
+void PagePrinter::print(QPrinter *printer)
+{
+    // The engine prints into a printer through pictures of the pages, which
+    // on paper is what a printer wants; a file would be megabytes of images
+    // without a word of text in them.
+    if (writesFile(*printer))
+        writePdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges(), Text::PrintFailed);
+    else
+        printOnPaper(printer);
+}
+
+void PagePrinter::printOnPaper(QPrinter *printer, std::function<void(bool ok)> done)
 {
     m_printing = true;
     m_engine.print(printer, [self = QPointer(this), done = std::move(done)](bool ok) {
@@ -121,13 +158,39 @@ void PagePrinter::print(QPrinter *printer, std::function<void(bool ok)> done)
     });
 }
 
+void PagePrinter::writePdf(
+    const QString &path, const QPageLayout &layout, const QPageRanges &pages, const QString &failure)
+{
+    m_printing = true;
+    m_engine.printToPdf(layout, pages, [self = QPointer(this), path, failure](const QByteArray &pdf) {
+        if (!self)
+            return;
+        self->m_printing = false;
+        std::optional<QString> error;
+        if (pdf.isEmpty())
+            error = failure;
+        else if (path.isEmpty())
+            error = failure + QStringLiteral(": no file was chosen");
+        else if (const auto why = PdfFile::write(path, pdf))
+            error = failure + QStringLiteral(": ") + *why;
+        // Not from inside the engine's callback: the window may answer with
+        // a modal error box.
+        QTimer::singleShot(0, self.data(), [self, path, error] {
+            if (error)
+                emit self->failed(*error);
+            else
+                emit self->saved(path);
+        });
+    });
+}
+
 void PagePrinter::printAndWait(QPrinter *printer)
 {
     // The preview wants its pages painted before paintRequested returns, as
     // in Qt's own printme example; this is a dialog's request, not an engine
     // callback, so waiting here is safe.
     QEventLoop wait;
-    print(printer, [&wait](bool) { wait.quit(); });
+    printOnPaper(printer, [&wait](bool) { wait.quit(); });
     if (m_printing)
         wait.exec();
 }

@@ -1,6 +1,8 @@
 #include "pagetools/PageTools.h"
 
 #include "common/VantreelError.h"
+#include "downloads/DownloadFileName.h"
+#include "downloads/DownloadFolder.h"
 #include "engine/HtmlEngine.h"
 #include "pagetools/FindDialog.h"
 #include "pagetools/PagePrinter.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTimer>
@@ -18,7 +21,23 @@ namespace {
 
 namespace Text {
 const auto PropertiesUnreadable = QStringLiteral("The page did not tell its properties");
+const auto SavePdf = QStringLiteral("Save as PDF");
+const auto PdfFiles = QStringLiteral("PDF documents (*.pdf)");
+const auto Untitled = QStringLiteral("page");
 } // namespace Text
+
+// The page's title as a file name: one name in one folder, nothing hidden or
+// misleading (the downloads' rule); a "/" in a title is part of its words.
+QString pdfFileName(const QString &title, const QUrl &address)
+{
+    QString name = title.simplified();
+    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    if (name.isEmpty())
+        name = address.host();
+    if (name.isEmpty())
+        name = Text::Untitled;
+    return DownloadFileName::cleaned(name + QStringLiteral(".pdf"));
+}
 
 void bringForward(QWidget *window)
 {
@@ -36,6 +55,7 @@ PageTools::PageTools(HtmlEngine &engine, QWidget *window, std::unique_ptr<QPrint
     , m_printer(new PagePrinter(engine, window, std::move(printer), this))
 {
     connect(m_printer, &PagePrinter::failed, this, &PageTools::commandFailed);
+    connect(m_printer, &PagePrinter::saved, this, &PageTools::pdfSaved);
     m_clock.start();
 }
 
@@ -76,6 +96,23 @@ void PageTools::printForPage()
     if (m_printer->isBusy() || !m_engine.hasDocument() || !m_scriptPrints.allow(m_clock.elapsed()))
         return;
     m_printer->printWithDialog();
+}
+
+void PageTools::savePdf()
+{
+    // Refused before the question, not after it.
+    m_printer->ensureCanSave();
+    QFileDialog dialog(m_window, Text::SavePdf);
+    dialog.setObjectName(QStringLiteral("savePdfDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(Text::PdfFiles);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(DownloadFolder());
+    dialog.selectFile(pdfFileName(m_engine.title(), m_engine.url()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    m_printer->savePdf(dialog.selectedFiles().constFirst());
 }
 
 QLineEdit *PageTools::focusedTextField() const

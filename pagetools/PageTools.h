@@ -52,6 +52,12 @@ public:
     // word, as the page cannot tell it from a cancelled dialog.
     void printForPage();
 
+    // Save as PDF: asks where, proposing the page's title as a file name in
+    // the download folder, then writes the engine's PDF of the page there.
+    // Without a page, or while a print runs, it throws; a cancelled dialog
+    // does nothing. pdfSaved() or commandFailed() tells how it ended.
+    void savePdf();
+
     // Opens the find dialog over the page, or brings it forward. Does nothing
     // without a document.
     void showFindDialog();
@@ -62,6 +68,8 @@ public:
 signals:
     // A command that had already returned failed later.
     void commandFailed(const QString &message);
+    // The page is written as a PDF at path (Save as PDF, or printed to a file).
+    void pdfSaved(const QString &path);
 
 private:
     void showProperties();

@@ -23,6 +23,8 @@ if [[ "${1:-}" == "--tests" ]]; then
   packages+=(dbus-daemon at-spi2-core python3 python3-pyatspi)
   # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers.
   packages+=(clang libclang-rt-14-dev)
+  # The engine's PDF read back as text (pdftotext).
+  packages+=(poppler-utils)
 fi
 
 missing=()

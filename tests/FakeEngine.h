@@ -4,6 +4,7 @@
 #include "engine/HtmlEngine.h"
 
 #include <QMenu>
+#include <QPageLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -85,6 +86,12 @@ public:
         ++prints;
         QTimer::singleShot(0, this, [done, ok = printSucceeds] { done(ok); });
     }
+    void printToPdf(
+        const QPageLayout &layout, const QPageRanges &, std::function<void(const QByteArray &)> done) override
+    {
+        pdfLayouts.push_back(layout);
+        QTimer::singleShot(0, this, [done, answer = pdf] { done(answer); });
+    }
     // Answers come later, from the event loop, as a real page's do.
     void setZoom(const QString &zoomText, Done done) override
     {
@@ -152,6 +159,9 @@ public:
     std::vector<PermissionAnswer> permissionAnswers;
     int fullScreenExits = 0;
     bool printSucceeds = true;
+    std::vector<QPageLayout> pdfLayouts;
+    // What printToPdf answers; empty: the engine could not make it.
+    QByteArray pdf = "%PDF-1.4 made by the fake engine\n%%EOF\n";
 
 private:
     QPointer<QWidget> m_view = new QWidget;

@@ -10,7 +10,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,10 +21,12 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineFindTextResult>
@@ -113,6 +118,9 @@ private slots:
     void failedPrintIsReported();
     void pageSetupHoldsForLaterPrints();
     void previewShowsTheEnginesPages();
+    void pdfHoldsThePagesTextNotPicturesOfIt_data();
+    void pdfHoldsThePagesTextNotPicturesOfIt();
+    void pdfInAFolderThatCannotBeWrittenIsReported();
 
     void withoutDocumentNothingOpens();
     void propertiesDialogDescribesThePage();
@@ -191,7 +199,7 @@ void EngineCommandsTest::printWritesThePageOnThePrinter()
     const QString pdf = folder->filePath(QStringLiteral("page.pdf"));
     makeEngine(pdfPrinter(pdf));
     QVERIFY(load(QStringLiteral("/print")));
-    QSignalSpy finished(view(), &QWebEngineView::printFinished);
+    QSignalSpy finished(tools.get(), &PageTools::pdfSaved);
 
     tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
 
@@ -201,7 +209,7 @@ void EngineCommandsTest::printWritesThePageOnThePrinter()
     QVERIFY_THROWS_EXCEPTION(VantreelError, tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser));
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(finished.at(0).at(0).toString(), pdf);
     const QByteArray written = pdfAt(pdf);
     QVERIFY(written.startsWith("%PDF"));
     QVERIFY2(written.size() > 1000, QByteArray::number(written.size()));
@@ -222,7 +230,7 @@ void EngineCommandsTest::printDialogPrintsOnlyWhenAccepted()
     const QString pdf = folder->filePath(QStringLiteral("dialog.pdf"));
     makeEngine(pdfPrinter(pdf));
     QVERIFY(load(QStringLiteral("/print")));
-    QSignalSpy finished(view(), &QWebEngineView::printFinished);
+    QSignalSpy finished(tools.get(), &PageTools::pdfSaved);
 
     ModalDriver driver(
         QStringLiteral("printDialog"), [accept](QDialog &dialog) { accept ? dialog.accept() : dialog.reject(); },
@@ -265,7 +273,9 @@ void EngineCommandsTest::failedPrintIsReported()
     tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
 
     QTRY_COMPARE_WITH_TIMEOUT(failures->size(), 1, 30000);
-    QCOMPARE(failures->at(0).at(0).toString(), QStringLiteral("The page could not be printed"));
+    QCOMPARE(failures->at(0).at(0).toString(),
+        QStringLiteral("The page could not be printed: the folder %1 does not exist")
+            .arg(folder->filePath(QStringLiteral("missing-folder"))));
     QVERIFY(isEnabled(*tools, EngineCommand::Print));
 }
 
@@ -274,7 +284,7 @@ void EngineCommandsTest::pageSetupHoldsForLaterPrints()
     const QString pdf = folder->filePath(QStringLiteral("landscape.pdf"));
     makeEngine(pdfPrinter(pdf));
     QVERIFY(load(QStringLiteral("/print")));
-    QSignalSpy finished(view(), &QWebEngineView::printFinished);
+    QSignalSpy finished(tools.get(), &PageTools::pdfSaved);
 
     ModalDriver driver(
         QStringLiteral("pageSetupDialog"),
@@ -322,6 +332,87 @@ void EngineCommandsTest::previewShowsTheEnginesPages()
     QCOMPARE(pages, 1);
     QVERIFY(isEnabled(*tools, EngineCommand::Print));
     QVERIFY(failures->isEmpty());
+}
+
+void EngineCommandsTest::pdfHoldsThePagesTextNotPicturesOfIt_data()
+{
+    QTest::addColumn<bool>("saveAsPdf"); // else printed to a file
+    QTest::newRow("printed to a file") << false;
+    QTest::newRow("saved as PDF") << true;
+}
+
+void EngineCommandsTest::pdfHoldsThePagesTextNotPicturesOfIt()
+{
+    QFETCH(bool, saveAsPdf);
+    const QString pdf = folder->filePath(QStringLiteral("words.pdf"));
+    makeEngine(pdfPrinter(saveAsPdf ? folder->filePath(QStringLiteral("unused.pdf")) : pdf));
+    QVERIFY(load(QStringLiteral("/print")));
+    QSignalSpy saved(tools.get(), &PageTools::pdfSaved);
+
+    if (saveAsPdf) {
+        ModalDriver ask(QStringLiteral("savePdfDialog"), [&pdf](QFileDialog &dialog) {
+            dialog.selectFile(pdf);
+            static_cast<QDialog &>(dialog).accept();
+        });
+        tools->savePdf();
+        QVERIFY_ANSWERED(ask);
+    } else {
+        tools->ExecWB(EngineCommand::Print, ExecOption::DontPromptUser);
+    }
+    // Done either way: the engine's print through pictures leaves a file too.
+    QTRY_VERIFY_WITH_TIMEOUT(isEnabled(*tools, EngineCommand::Print) && QFileInfo(pdf).size() > 0, 30000);
+
+    // Printed through pictures, this page was a megabyte of one image and no font.
+    const QByteArray written = pdfAt(pdf);
+    QVERIFY(written.startsWith("%PDF"));
+    QVERIFY2(written.size() < 100 * 1024, QByteArray::number(written.size()));
+    QVERIFY(written.contains("/Font"));
+    QVERIFY(!written.contains("/Subtype /Image"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed to read the text back");
+    QProcess read;
+    read.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(read.waitForFinished(30000));
+    const QString text = QString::fromUtf8(read.readAllStandardOutput()).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Printed heading Some words to put on paper.")), qPrintable(text));
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.at(0).at(0).toString(), pdf);
+    QVERIFY(failures->isEmpty());
+}
+
+void EngineCommandsTest::pdfInAFolderThatCannotBeWrittenIsReported()
+{
+    QDir readOnly(folder->filePath(QStringLiteral("read-only")));
+    QVERIFY(readOnly.mkpath(QStringLiteral(".")));
+    QVERIFY(QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner));
+    // Root writes into any folder that permissions close; sysfs takes no new
+    // file from anyone.
+    if (QFileInfo(readOnly.path()).isWritable())
+        readOnly.setPath(QStringLiteral("/sys"));
+    const QString pdf = readOnly.filePath(QStringLiteral("page.pdf"));
+    makeEngine(pdfPrinter(folder->filePath(QStringLiteral("unused.pdf"))));
+    QVERIFY(load(QStringLiteral("/print")));
+    QSignalSpy saved(tools.get(), &PageTools::pdfSaved);
+
+    ModalDriver ask(QStringLiteral("savePdfDialog"), [&pdf](QFileDialog &dialog) {
+        dialog.selectFile(pdf);
+        static_cast<QDialog &>(dialog).accept();
+    });
+    tools->savePdf();
+    QVERIFY_ANSWERED(ask);
+
+    QTRY_COMPARE_WITH_TIMEOUT(failures->size(), 1, 30000);
+    const QString message = failures->at(0).at(0).toString();
+    const QString expected
+        = QStringLiteral("The page could not be saved as a PDF: the folder %1 cannot be written to (")
+              .arg(readOnly.path());
+    QVERIFY2(message.startsWith(expected), qPrintable(message));
+    QVERIFY(saved.isEmpty());
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(isEnabled(*tools, EngineCommand::Print));
+    QFile::setPermissions(
+        folder->filePath(QStringLiteral("read-only")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void EngineCommandsTest::withoutDocumentNothingOpens()

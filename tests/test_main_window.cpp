@@ -51,6 +51,7 @@ void MainWindowTest::menuTree()
         {"&File", "PageSetup1", "Page Setup Dialog...", "", true, -1},
         {"&File", "PrinPrei1", "Print Preview...", "", true, -1},
         {"&File", "Print1", "Print...", "Ctrl+P", true, -1},
+        {"&File", "SavePdf1", "Save as PDF...", "", true, -1},
         {"&File", "", "", "", true, -1},
         {"&File", "ViewPagesourcecode1", "View Page source code...", "", true, -1},
         {"&File", "PageProperties1", "Page Properties...", "", true, -1},

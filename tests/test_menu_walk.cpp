@@ -104,6 +104,7 @@ const QList<MenuRow> &MenuTable()
         {"PrinPrei1", Ready::AsLeft, {{Sees::Box, "printPreviewDialog"}}},
         // The walk runs without a printer: printing at once says so.
         {"Print1", Ready::AsLeft, {{Sees::Box, NoPrinter}}},
+        {"SavePdf1", Ready::AsLeft, {{Sees::Box, "savePdfDialog"}}},
         {"ViewPagesourcecode1", Ready::AsLeft,
             {{Sees::Phrase, "page Source code."}, {Sees::Window, "pageSourceWindow"}}},
         {"PageProperties1", Ready::AsLeft,

@@ -8,12 +8,17 @@
 #include <QSignalSpy>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -29,6 +34,9 @@ private slots:
     void printCommandsAndTheirRefusal();
     void aPagePrintingInALoopGetsOneDialogAtATimeAndAFewAMinute();
     void scriptPrintLimitCountsAMinuteBack();
+    void savePdfProposesTheTitleInTheDownloadFolder();
+    void savePdfWritesTheEnginesPdfOrSaysWhyNot_data();
+    void savePdfWritesTheEnginesPdfOrSaysWhyNot();
     void pagePropertiesSpeaksThenAsksOnlyWhenEnabled();
     void failingVoiceStopsTheCommandBeforeTheEngine();
     void findAndPageSource();
@@ -168,6 +176,109 @@ void PageToolsTest::scriptPrintLimitCountsAMinuteBack()
     };
     for (const auto &[at, allowed] : asks)
         QVERIFY2(limit.allow(at) == allowed, qPrintable(QString::number(at)));
+}
+
+// A home of the test's own, where the download folder is made.
+struct TemporaryHome {
+    QTemporaryDir home;
+    QByteArray saved[2] = {qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME")};
+    TemporaryHome()
+    {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    }
+    ~TemporaryHome()
+    {
+        qputenv("HOME", saved[0]);
+        qputenv("XDG_CONFIG_HOME", saved[1]);
+    }
+    QString downloads() const { return home.filePath(QStringLiteral("Downloads")); }
+};
+
+void PageToolsTest::savePdfProposesTheTitleInTheDownloadFolder()
+{
+    TemporaryHome home;
+    Fixture f;
+    ModalDriver errors(ActiveModal, PressOk, ModalDriver::Times::Every);
+    auto *savePdf = f.find<QAction>("SavePdf1");
+    // In the File menu beside the print commands.
+    const QList<QAction *> file = f.find<QMenu>("File1")->actions();
+    QCOMPARE(file.indexOf(savePdf), file.indexOf(f.find<QAction>("Print1")) + 1);
+
+    // No page: said so, without asking where.
+    savePdf->trigger();
+    QTRY_COMPARE(errors.count(), 1);
+    QCOMPARE(errors.last().text, QStringLiteral("There is no page to save."));
+
+    f.engine.documentLoaded = true;
+    const std::pair<QString, QString> titles[] = {
+        {QStringLiteral("7. Input and Output"), QStringLiteral("7. Input and Output.pdf")},
+        // A title is the page's to choose: no other folder, nothing hidden, no
+        // text turned backwards to pass one kind of file for another.
+        {QStringLiteral("../Input/Output"), QStringLiteral("-Input-Output.pdf")},
+        {QStringLiteral(".hidden"), QStringLiteral("hidden.pdf")},
+        {QStringLiteral("bill\u202Efdp.exe"), QStringLiteral("billfdp.exe.pdf")},
+        {QStringLiteral("  "), QStringLiteral("page.test.pdf")},
+    };
+    for (const auto &[title, name] : titles) {
+        f.engine.pageTitle = title;
+        QString proposed;
+        ModalDriver ask(QStringLiteral("savePdfDialog"), [&proposed](QFileDialog &dialog) {
+            proposed = dialog.selectedFiles().value(0);
+            dialog.reject();
+        });
+        savePdf->trigger();
+        QVERIFY_ANSWERED(ask);
+        QCOMPARE(QDir::cleanPath(proposed), QDir(home.downloads()).filePath(name));
+    }
+    // Cancelled: nothing asked of the engine, nothing said.
+    QVERIFY(f.engine.pdfLayouts.empty());
+    QCOMPARE(errors.count(), 1);
+}
+
+void PageToolsTest::savePdfWritesTheEnginesPdfOrSaysWhyNot_data()
+{
+    QTest::addColumn<QByteArray>("made"); // what the engine makes; empty: nothing
+    QTest::addColumn<QString>("error"); // empty: written
+    QTest::newRow("written") << QByteArray("%PDF-1.4 the page\n%%EOF\n") << QString();
+    QTest::newRow("engine made none") << QByteArray() << "The page could not be saved as a PDF.";
+}
+
+void PageToolsTest::savePdfWritesTheEnginesPdfOrSaysWhyNot()
+{
+    QFETCH(QByteArray, made);
+    QFETCH(QString, error);
+    TemporaryHome home;
+    QTemporaryDir folder;
+    Fixture f;
+    f.engine.documentLoaded = true;
+    f.engine.pageTitle = QStringLiteral("A page");
+    f.engine.pdf = made;
+    ModalDriver errors(ActiveModal, PressOk, ModalDriver::Times::Every);
+    auto *status = f.find<QLabel>("StatusPanel");
+    const QString path = folder.filePath(QStringLiteral("page.pdf"));
+    ModalDriver ask(QStringLiteral("savePdfDialog"), [&path](QFileDialog &dialog) {
+        dialog.selectFile(path);
+        static_cast<QDialog &>(dialog).accept();
+    });
+
+    f.find<QAction>("SavePdf1")->trigger();
+    QVERIFY_ANSWERED(ask);
+    QTRY_COMPARE(f.engine.pdfLayouts.size(), std::size_t(1));
+    if (error.isEmpty()) {
+        QTRY_COMPARE(status->text(), QStringLiteral("Saved the page as \"page.pdf\" in %1").arg(folder.path()));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), made);
+        QCOMPARE(errors.count(), 0);
+    } else {
+        QTRY_COMPARE(errors.count(), 1);
+        QCOMPARE(errors.last().text, error);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!status->text().startsWith(QStringLiteral("Saved")));
+    }
+    // One at a time, and the next may start once this one has ended.
+    QVERIFY(f.find<QAction>("Print1")->isEnabled());
 }
 
 void PageToolsTest::pagePropertiesSpeaksThenAsksOnlyWhenEnabled()

@@ -497,6 +497,13 @@ void WebKitEngineTest::printingToAFileWritesTheEnginesPdf()
     QVERIFY(text.waitForFinished());
     QVERIFY(text.readAllStandardOutput().contains("Printed heading"));
 
+    // The same PDF as bytes, for Save as PDF.
+    std::optional<QByteArray> saved;
+    engine->printToPdf(printer.pageLayout(), {}, [&](const QByteArray &pdf) { saved = pdf; });
+    QTRY_VERIFY_WITH_TIMEOUT(saved.has_value(), 30000);
+    QVERIFY(saved->startsWith("%PDF"));
+    QVERIFY(saved->contains("/Font"));
+
     // A folder that cannot be written: the print fails, and says so.
     printer.setOutputFileName(QStringLiteral("/proc/vantreel-no-such-folder/page.pdf"));
     printed.reset();

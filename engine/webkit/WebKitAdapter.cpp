@@ -14,7 +14,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QFile>
 #include <QPageLayout>
+#include <QPageRanges>
+#include <QTemporaryDir>
 #include <QPrinter>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -33,6 +36,7 @@
 #undef KeyRelease
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -825,6 +829,34 @@ void WebKitAdapter::print(QPrinter *printer, std::function<void(bool ok)> done)
     }
     gtk_print_settings_set_n_copies(settings, printer->copyCount());
     printWith(settings, pageSetupOf(printer->pageLayout()), std::move(done));
+}
+
+void WebKitAdapter::printToPdf(
+    const QPageLayout &layout, const QPageRanges &pages, std::function<void(const QByteArray &pdf)> done)
+{
+    // GTK's printer to a file writes the PDF into a folder of its own, read
+    // back whole once the engine has finished.
+    auto folder = std::make_shared<QTemporaryDir>();
+    if (!folder->isValid()) {
+        QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
+        return;
+    }
+    const QString file = folder->filePath(QStringLiteral("page.pdf"));
+    GtkPrintSettings *settings = gtk_print_settings_new();
+    gtk_print_settings_set_printer(settings, "Print to File");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, QUrl::fromLocalFile(file).toEncoded().constData());
+    if (!pages.isEmpty()) {
+        std::vector<GtkPageRange> ranges;
+        for (const QPageRanges::Range &range : pages.toRangeList())
+            ranges.push_back({range.from - 1, range.to - 1});
+        gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
+        gtk_print_settings_set_page_ranges(settings, ranges.data(), int(ranges.size()));
+    }
+    printWith(settings, pageSetupOf(layout), [folder, file, done = std::move(done)](bool ok) {
+        QFile pdf(file);
+        done(ok && pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray());
+    });
 }
 
 double WebKitAdapter::zoomFactor() const

@@ -25,7 +25,8 @@ class QWindow;
 // one gate each navigation passes.
 //
 // Not yet on this engine, each refused or denied as the safe answer: sign-in,
-// certificate exceptions (the engine's error page shows instead), permissions, full screen, downloads, the
+// certificate exceptions (the engine's error page shows instead),
+// permissions, full screen, downloads, the
 // page's own context menu through the window (WebKit shows its own), and a
 // page of its own after the web process ended (commandFailed says so).
 class WebKitAdapter final : public HtmlEngine {
@@ -58,6 +59,8 @@ public:
     void setZoom(const QString &zoomText, Done done) override;
     void collectLinks(std::function<void(LinkPart part)> receive) override;
     void print(QPrinter *printer, std::function<void(bool ok)> done) override;
+    void printToPdf(
+        const QPageLayout &layout, const QPageRanges &pages, std::function<void(const QByteArray &pdf)> done) override;
     double zoomFactor() const override;
     void setZoomFactor(double factor) override;
     void runIsolatedScript(const QString &script, std::function<void(const QVariant &result)> done) override;
