@@ -27,7 +27,8 @@ RememberFeature::RememberFeature(WindowHost &host, Ui::TMainForm &ui, BrowserSto
         return;
     auto *favorites = new FavoritesMenu(m_store->favorites(), ui.Favorites1);
     connect(favorites, &FavoritesMenu::openRequested, this, &RememberFeature::openRemembered);
-    auto *suggestions = new SuggestionPopup(ui.URLs, [store](const QString &typed) { return store->suggest(typed); });
+    auto *suggestions = new SuggestionPopup(
+        ui.URLs, [store](const QString &typed) { return store->suggest(typed); }, SuggestionPopup::Completion::Inline);
     suggestions->setParent(host.window(), suggestions->windowFlags());
     connect(suggestions, &SuggestionPopup::chosen, this,
         [this](const QString &address) { RunHandler([&] { m_host.openAddress(address); }); });
