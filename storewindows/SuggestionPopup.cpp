@@ -13,6 +13,9 @@
 
 namespace {
 
+// Characters of an address shown whatever the room.
+constexpr int ShortAddress = 40;
+
 // text as rich text with the ranges in bold; everything from outside escaped.
 QString Marked(const QString &text, const QList<TextRange> &ranges)
 {
@@ -141,12 +144,15 @@ void SuggestionPopup::showSuggestions(const QList<Suggestion> &suggestions)
         hide();
         return;
     }
-    // Matches are drawn in bold: measured so, a row is never wider than
-    // the list, and what does not fit ends in "…".
+    // Matches are drawn in bold: measured so, an address that does not fit
+    // ends in "…" at the list's edge.
     QFont bold = m_list->font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    const int width = m_box->width() - 2 * frameWidth() - 2 * m_list->frameWidth() - 8;
+    // From the box's left edge to the window's right, as wide as the box at least.
+    const int popupWidth
+        = std::max(m_box->width(), m_box->window()->width() - m_box->mapTo(m_box->window(), QPoint()).x());
+    const int width = popupWidth - 2 * frameWidth() - 2 * m_list->frameWidth() - 8;
     for (const Suggestion &suggestion : suggestions) {
         auto *item = new QListWidgetItem(m_list);
         auto *label = new QLabel;
@@ -154,13 +160,12 @@ void SuggestionPopup::showSuggestions(const QList<Suggestion> &suggestions)
         const QString star = suggestion.favorite ? QStringLiteral("\u2605 ") : QString();
         const QString wholeAddress = DisplayText::address(suggestion.address);
         const QString separator = QStringLiteral(" \u2014 ");
-        // The title takes no more than half a row while the address needs the rest.
-        const int addressWidth = metrics.horizontalAdvance(wholeAddress);
-        const int titleRoom = std::max(width / 2, width - addressWidth - metrics.horizontalAdvance(star + separator));
-        const QString title = metrics.elidedText(
-            DisplayText::elided(DisplayText::title(suggestion.title), label->fontMetrics()), Qt::ElideRight, titleRoom);
+        // The title keeps its own bound; the address takes the rest of the
+        // row, but never less than a short address needs.
+        const QString title = DisplayText::elided(DisplayText::title(suggestion.title), label->fontMetrics());
         const QString address = metrics.elidedText(wholeAddress, Qt::ElideRight,
-            std::max(0, width - metrics.horizontalAdvance(star + title + separator)));
+            std::max(metrics.averageCharWidth() * ShortAddress,
+                width - metrics.horizontalAdvance(star + title + separator)));
         // Left to right whatever the title's script, so that the address
         // reads as it does in the address box.
         label->setText(QStringLiteral("<div dir=\"ltr\">") + star
@@ -177,16 +182,17 @@ void SuggestionPopup::showSuggestions(const QList<Suggestion> &suggestions)
     int height = 2 * frameWidth();
     for (int row = 0; row < m_list->count(); ++row)
         height += m_list->sizeHintForRow(row);
-    resize(m_box->width(), height + 2);
+    resize(popupWidth, height + 2);
     move(m_box->mapToGlobal(QPoint(0, m_box->height())));
-    const bool wasVisible = isVisible();
-    show();
-    // A screen reader hears the list come (or change) and how long it is.
-    m_list->setAccessibleDescription(tr("List with %n item(s)", nullptr, m_list->count()));
-    QAccessibleEvent shown(m_list, wasVisible ? QAccessible::DescriptionChanged : QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-    QAccessibleEvent alert(m_list, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    // A screen reader hears the list come and how long it is (a change of
+    // the description tells it of a new count while the list stays).
+    m_list->setAccessibleDescription(
+        m_list->count() == 1 ? tr("List with 1 item") : tr("List with %1 items").arg(m_list->count()));
+    if (!isVisible()) {
+        show();
+        QAccessibleEvent shown(m_list, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 int SuggestionPopup::count() const

@@ -4,6 +4,7 @@
 #include "mainwindow/SearchEngine.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -24,6 +25,7 @@ private slots:
 
     void init()
     {
+        m_search.requests.clear();
         QVERIFY(SearchEngine().choose(m_search.url(QStringLiteral("/search")).toString() + QStringLiteral("?q=%s")));
         w = std::make_unique<RealWindow>([](LoopbackServer &server) {
             server.page(QStringLiteral("/b"), "<html><head><title>b</title></head><body>b</body></html>");
@@ -58,20 +60,20 @@ private slots:
         QFETCH(QString, fetched);
         const QString server = QStringLiteral("127.0.0.1:%1").arg(w->server.url({}).port());
         const QString port = QString::number(w->server.url({}).port());
-        const qsizetype pagesBefore = w->server.requests.size();
+        const QRegularExpression notAnIcon(QStringLiteral("^(?!/favicon.ico)"));
+        const qsizetype pagesBefore = w->server.requests.filter(notAnIcon).size();
         w->typeAndEnter(typed.replace(QLatin1String("{server}"), server));
         QCOMPARE(w->boxes, QStringList());
         if (searched.isEmpty()) {
-            QCOMPARE(m_search.requests, QStringList());
+            QCOMPARE(searches(), QStringList());
         } else {
-            QTRY_COMPARE(m_search.requests, QStringList{searched.replace(QLatin1String("{port}"), port)});
+            QTRY_COMPARE(searches(), QStringList{searched.replace(QLatin1String("{port}"), port)});
             QTRY_VERIFY(w->addressBox().startsWith(m_search.url(QStringLiteral("/search")).toString()));
         }
         if (fetched.isEmpty())
-            QCOMPARE(w->server.requests.size(), pagesBefore);
+            QCOMPARE(w->server.requests.filter(notAnIcon).size(), pagesBefore);
         else
-            QTRY_COMPARE(w->server.requests.value(pagesBefore), fetched);
-        m_search.requests.clear();
+            QTRY_COMPARE(w->server.requests.filter(notAnIcon).value(pagesBefore), fetched);
     }
 
     void ctrlEnterCompletesWithWwwAndCom()
@@ -84,14 +86,14 @@ private slots:
         QTest::keyClick(w->urls(), Qt::Key_Return, Qt::ControlModifier);
         QTRY_VERIFY(!reported.isEmpty());
         QCOMPARE(reported.first().first().toString(), QStringLiteral("http://www.python.com/"));
-        QCOMPARE(m_search.requests, QStringList());
+        QCOMPARE(searches(), QStringList());
     }
 
     void textThatIsNoAddressSaysSo()
     {
         w->typeAndEnter(QStringLiteral("http://[::1"));
         QCOMPARE(w->boxes, QStringList{QStringLiteral("\"http://[::1\" is not a valid address.")});
-        QCOMPARE(m_search.requests, QStringList());
+        QCOMPARE(searches(), QStringList());
     }
 
     void keysGoToThePageOnceItCommits()
@@ -104,9 +106,18 @@ private slots:
             && (QApplication::focusWidget() == view || view->isAncestorOf(QApplication::focusWidget())));
         QTRY_COMPARE(evaluateJavaScriptSync(w->engine.page(), QStringLiteral("document.activeElement.id")).toString(),
             QStringLiteral("user"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("alice"));
-        QTRY_COMPARE(evaluateJavaScriptSync(w->engine.page(), QStringLiteral("user.value")).toString(),
-            QStringLiteral("alice"));
+        // The engine drops keys until the page's first frame is on screen:
+        // the first letter again until the field has it.
+        const auto typedInPage = [&] {
+            return evaluateJavaScriptSync(w->engine.page(), QStringLiteral("user.value")).toString();
+        };
+        QVERIFY(WaitUntil([&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+            return !typedInPage().isEmpty();
+        }, 10000));
+        const QString first = typedInPage();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lice"));
+        QTRY_COMPARE(typedInPage(), first + QStringLiteral("lice"));
         QCOMPARE(w->addressBox(), w->server.url(QStringLiteral("/signin")).toString());
 
         // Typing in the box again before the page came: the box keeps the keys.
@@ -114,12 +125,18 @@ private slots:
         QTest::keyClicks(w->urls(), QStringLiteral("x"));
         QVERIFY(w->waitForLoad());
         QTest::qWait(200);
-        QCOMPARE(QApplication::focusWidget(), w->urls()->lineEdit());
+        QCOMPARE(QApplication::focusWidget(), w->urls());
         QTest::keyClicks(w->urls(), QStringLiteral("y"));
         QVERIFY(w->addressBox().endsWith(QStringLiteral("xy")));
     }
 
 private:
+    // The searches asked of the search server (the engine asks for icons too).
+    QStringList searches() const
+    {
+        return m_search.requests.filter(QRegularExpression(QStringLiteral("^/search")));
+    }
+
     QTemporaryDir m_settings;
     LoopbackServer m_search;
     std::unique_ptr<RealWindow> w;
