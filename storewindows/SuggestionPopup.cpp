@@ -52,14 +52,15 @@ QString MarkedAsShown(const QString &shown, const QString &text, const QList<Tex
 } // namespace
 
 SuggestionPopup::SuggestionPopup(QComboBox *addressBox, Source source, Completion completion)
-    : QFrame(addressBox, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : QFrame(addressBox->window())
     , m_box(addressBox)
     , m_source(std::move(source))
     , m_completion(completion)
     , m_list(new QListWidget(this))
 {
     setObjectName(QStringLiteral("suggestions"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Shown only with suggestions, not with the window.
+    hide();
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::Box);
     m_list->setFocusPolicy(Qt::NoFocus);
@@ -150,8 +151,7 @@ void SuggestionPopup::showSuggestions(const QList<Suggestion> &suggestions)
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     // From the box's left edge to the window's right, as wide as the box at least.
-    const int popupWidth
-        = std::max(m_box->width(), m_box->window()->width() - m_box->mapTo(m_box->window(), QPoint()).x());
+    const int popupWidth = std::max(m_box->width(), parentWidget()->width() - m_box->mapTo(parentWidget(), QPoint()).x());
     const int width = popupWidth - 2 * frameWidth() - 2 * m_list->frameWidth() - 8;
     for (const Suggestion &suggestion : suggestions) {
         auto *item = new QListWidgetItem(m_list);
@@ -183,15 +183,15 @@ void SuggestionPopup::showSuggestions(const QList<Suggestion> &suggestions)
     for (int row = 0; row < m_list->count(); ++row)
         height += m_list->sizeHintForRow(row);
     resize(popupWidth, height + 2);
-    move(m_box->mapToGlobal(QPoint(0, m_box->height())));
+    move(m_box->mapTo(parentWidget(), QPoint(0, m_box->height())));
+    raise();
     // A screen reader hears the list come and how long it is (a change of
     // the description tells it of a new count while the list stays).
     m_list->setAccessibleDescription(
         m_list->count() == 1 ? tr("List with 1 item") : tr("List with %1 items").arg(m_list->count()));
     if (!isVisible()) {
         show();
-        QAccessibleEvent shown(m_list, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
+        emit listShown(m_list->count());
     }
 }
 

@@ -10,7 +10,9 @@ class QComboBox;
 class QListWidget;
 
 // The list of suggestions under the address box (the editable QComboBox
-// `URLs`) while the person types. It asks source for the places matching
+// `URLs`) while the person types, laid over the window's contents (in the
+// window, not a window of its own, so that a screen reader follows the
+// rows of the active window). It asks source for the places matching
 // the text after each edit and shows them, the matched stretches marked.
 // The box keeps the typing focus throughout: the popup never activates, and
 // only Up, Down, Enter (with a row chosen) and Esc are taken from the box
@@ -19,8 +21,8 @@ class QListWidget;
 // With Completion::Inline, the best address that begins with the typed text is completed in the box,
 // the completed part selected: typing on replaces it, Backspace or Delete
 // takes it away (without completing again until the next character), and
-// Enter goes to that address. A screen reader hears the list appear, with
-// its count, and each row that Up and Down move to.
+// Enter goes to that address. Each row that Up and Down move to is
+// told to a screen reader.
 class SuggestionPopup final : public QFrame {
     Q_OBJECT
 
@@ -44,6 +46,8 @@ public:
 
 signals:
     void chosen(const QString &address);
+    // The list came, with count rows, for a screen reader to announce.
+    void listShown(int count);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
