@@ -325,6 +325,7 @@ void NavigationFeature::addSearchEngineMenu()
 {
     m_searchEngineMenu = ui.View1->addMenu(tr("Search &Engine"));
     m_searchEngineMenu->setObjectName(QStringLiteral("SearchEngine1"));
+    m_searchEngineMenu->menuAction()->setObjectName(QStringLiteral("SearchEngine1"));
     m_searchEngineChoices = new QActionGroup(m_searchEngineMenu);
     m_searchEngineChoices->setExclusive(true);
     for (const SearchEngine::Choice &choice : SearchEngine::choices()) {
