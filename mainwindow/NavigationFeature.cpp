@@ -327,7 +327,8 @@ void NavigationFeature::addSearchEngineMenu()
     m_searchEngineMenu->setObjectName(QStringLiteral("SearchEngine1"));
     m_searchEngineMenu->menuAction()->setObjectName(QStringLiteral("SearchEngine1"));
     m_searchEngineChoices = new QActionGroup(m_searchEngineMenu);
-    m_searchEngineChoices->setExclusive(true);
+    // None is checked while an address of the person's own is in use.
+    m_searchEngineChoices->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const SearchEngine::Choice &choice : SearchEngine::choices()) {
         QAction *action = m_searchEngineMenu->addAction(choice.name);
         action->setCheckable(true);
@@ -339,27 +340,17 @@ void NavigationFeature::addSearchEngineMenu()
         });
     }
     m_searchEngineMenu->addSeparator();
-    QAction *own = m_searchEngineMenu->addAction(tr("&Other..."));
-    own->setObjectName(QStringLiteral("OtherSearchEngine1"));
-    own->setCheckable(true);
-    own->setActionGroup(m_searchEngineChoices);
-    handle(own, &QAction::triggered, [this] { chooseOwnSearchEngine(); });
+    m_ownSearchEngine = m_searchEngineMenu->addAction(tr("&Other..."));
+    m_ownSearchEngine->setObjectName(QStringLiteral("OtherSearchEngine1"));
+    handle(m_ownSearchEngine, &QAction::triggered, [this] { chooseOwnSearchEngine(); });
     showSearchEngineChoice();
 }
 
 void NavigationFeature::showSearchEngineChoice()
 {
-    QAction *checked = nullptr;
-    const QList<QAction *> actions = m_searchEngineChoices->actions();
-    for (QAction *action : actions) {
-        if (action->data().toString() == m_searchEngine.address())
-            checked = action;
-    }
-    // An address of the person's own is the last item's.
-    if (!checked)
-        checked = actions.last();
-    checked->setChecked(true);
-    checked->setToolTip(m_searchEngine.address());
+    for (QAction *action : m_searchEngineChoices->actions())
+        action->setChecked(action->data().toString() == m_searchEngine.address());
+    m_ownSearchEngine->setToolTip(m_searchEngine.address());
 }
 
 void NavigationFeature::chooseOwnSearchEngine()

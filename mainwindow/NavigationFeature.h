@@ -10,6 +10,7 @@
 
 class PageAnnouncer;
 class QFileDialog;
+class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -102,6 +103,7 @@ private:
     SearchEngine m_searchEngine;
     QMenu *m_searchEngineMenu = nullptr;
     QActionGroup *m_searchEngineChoices = nullptr;
+    QAction *m_ownSearchEngine = nullptr;
     // Enter sent the box's text: the keys go to the page once it commits,
     // unless the person types in the box again first.
     bool m_keysToPage = false;
