@@ -160,6 +160,22 @@ int main(int argc, char **argv)
     Print("suggestions per keystroke", Summarise(times), times.size());
     std::printf("  (%.1f suggestions shown per keystroke on average)\n", double(shown) / double(times.size()));
 
+    // An address typed out, its last part named: the page so named ranks
+    // first, which weighs each place that could make the list.
+    const QStringList addresses = {"www.python6.example/docs/release-", "https://www.rust7.example/news/",
+        "library/book", "www.debian0.example/debian/", "docs/guide-1"};
+    times.clear();
+    for (int round = 0; round < 5; ++round) {
+        for (const QString &text : addresses) {
+            for (int length = 1; length <= text.size(); ++length) {
+                clock.restart();
+                store.suggest(text.left(length));
+                times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+    Print("suggestions per keystroke, address typed", Summarise(times), times.size());
+
     // The history window's search box, over the visits in SQL.
     times.clear();
     for (const QString &text : {QStringLiteral("d"), QStringLiteral("deb"), QStringLiteral("debian kernel"),

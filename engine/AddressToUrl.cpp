@@ -60,3 +60,57 @@ QUrl AddressToUrl(const QString &address)
     }
     return QUrl::fromUserInput(text);
 }
+
+namespace {
+
+// The part before any path, query or fragment: "localhost:8000" of
+// "localhost:8000/a?b".
+QStringView HostPart(QStringView text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'/' && text[end] != u'?' && text[end] != u'#')
+        ++end;
+    return text.left(end);
+}
+
+bool HasSpace(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool NamesAnAddress(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || spellsOutScheme(text) || text.startsWith(u'/'))
+        return true;
+    const QStringView host = HostPart(text);
+    if (host.isEmpty() || HasSpace(host))
+        return false;
+    // A path after a name is an address ("intranet/wiki"); a name alone is one
+    // only when it has a dot, a port or an IPv6 bracket, or is this machine.
+    if (host.size() < text.size() && text[host.size()] == u'/')
+        return true;
+    return host.contains(u'.') || host.contains(u':') || host.startsWith(u'[')
+        || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+QString WithWwwAndCom(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    const QStringView host = HostPart(text);
+    if (host.isEmpty() || (host.size() < text.size() && text[host.size()] != u'/'))
+        return typed;
+    for (const QChar c : host) {
+        if (!(isAsciiLetter(c) || isAsciiDigit(c) || c == u'-' || c.isLetterOrNumber()))
+            return typed;
+    }
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return typed;
+    return QLatin1String("www.") + host.toString() + QLatin1String(".com") + text.mid(host.size());
+}

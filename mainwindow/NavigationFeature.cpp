@@ -5,6 +5,7 @@
 #include "common/DisplayText.h"
 #include "common/ProgramName.h"
 #include "common/StartTrace.h"
+#include "engine/AddressToUrl.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/Main.h"
@@ -13,11 +14,15 @@
 #include "mainwindow/WindowOrigin.h"
 #include "sysinfo/ConnectionQuery.h"
 
+#include <QActionGroup>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
 
@@ -54,8 +59,11 @@ NavigationFeature::NavigationFeature(WindowHost &host, Ui::TMainForm &form, cons
     // losing the focus is watched there.
     ui.URLs->installEventFilter(this);
     ui.URLs->lineEdit()->installEventFilter(this);
-    connect(ui.URLs->lineEdit(), &QLineEdit::textEdited, this,
-        [this](const QString &text) { m_navigation.boxEdited(text); });
+    connect(ui.URLs->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_keysToPage = false;
+        m_navigation.boxEdited(text);
+    });
+    addSearchEngineMenu();
 
     handle(ui.Stop2, &QAction::triggered, [this] { m_host.engine().Stop(); });
     handle(ui.Refresh2, &QAction::triggered, [this] { GoToAddress(); });
@@ -103,9 +111,19 @@ void NavigationFeature::go(const QString &text, Then then)
         ShowPageAddress();
 }
 
+QString NavigationFeature::navigableAddress(const QString &typed) const
+{
+    if (NamesAnAddress(typed))
+        return typed;
+    const QUrl search = m_searchEngine.searchUrl(typed);
+    // With no search to be made the text goes on as typed, and the engine
+    // says it is no address.
+    return search.isValid() ? search.toString(QUrl::FullyEncoded) : typed;
+}
+
 void NavigationFeature::GoToAddress()
 {
-    const QString address = ui.URLs->currentText();
+    const QString address = navigableAddress(ui.URLs->currentText());
     m_navigation.personNavigates(address);
     try {
         m_host.engine().Navigate(address);
@@ -125,6 +143,7 @@ void NavigationFeature::ShowPageAddress()
 void NavigationFeature::URLsKeyDown()
 {
     GoToAddress();
+    m_keysToPage = true;
     showConnectionKind();
     ShowPageAddress();
 }
@@ -202,6 +221,8 @@ bool NavigationFeature::eventFilter(QObject *watched, QEvent *event)
     } else if (keyPress) {
         m_navigation.keyTyped();
     }
+    if (enter && (static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier))
+        ui.URLs->setCurrentText(WithWwwAndCom(ui.URLs->currentText()));
     if (enter)
         RunHandler([this] { URLsKeyDown(); });
     return false; // the box gets the key as well
@@ -242,6 +263,7 @@ void NavigationFeature::leftToAnotherProgram()
 
 void NavigationFeature::dropped()
 {
+    m_keysToPage = false;
     m_navigation.dropped();
     showNavigation();
     updateHistoryActions();
@@ -284,6 +306,70 @@ void NavigationFeature::WebBrowser1NavigateComplete2(const QString &url)
 {
     m_navigation.committed(url);
     showNavigation();
+    pageTakesTheKeys();
+}
+
+void NavigationFeature::pageTakesTheKeys()
+{
+    if (!std::exchange(m_keysToPage, false))
+        return;
+    // Only from the box: a person who has moved on to another control keeps it.
+    QWidget *focused = m_host.window()->focusWidget();
+    if (focused && focused != ui.URLs && focused != ui.URLs->lineEdit())
+        return;
+    if (QWidget *view = m_host.engine().view())
+        view->setFocus(Qt::OtherFocusReason);
+}
+
+void NavigationFeature::addSearchEngineMenu()
+{
+    m_searchEngineMenu = ui.View1->addMenu(tr("Search &Engine"));
+    m_searchEngineMenu->setObjectName(QStringLiteral("SearchEngine1"));
+    m_searchEngineMenu->menuAction()->setObjectName(QStringLiteral("SearchEngine1"));
+    m_searchEngineChoices = new QActionGroup(m_searchEngineMenu);
+    // None is checked while an address of the person's own is in use.
+    m_searchEngineChoices->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const SearchEngine::Choice &choice : SearchEngine::choices()) {
+        QAction *action = m_searchEngineMenu->addAction(choice.name);
+        action->setCheckable(true);
+        action->setData(choice.address);
+        action->setActionGroup(m_searchEngineChoices);
+        handle(action, &QAction::triggered, [this, address = choice.address] {
+            m_searchEngine.choose(address);
+            showSearchEngineChoice();
+        });
+    }
+    m_searchEngineMenu->addSeparator();
+    m_ownSearchEngine = m_searchEngineMenu->addAction(tr("&Other..."));
+    m_ownSearchEngine->setObjectName(QStringLiteral("OtherSearchEngine1"));
+    handle(m_ownSearchEngine, &QAction::triggered, [this] { chooseOwnSearchEngine(); });
+    showSearchEngineChoice();
+}
+
+void NavigationFeature::showSearchEngineChoice()
+{
+    for (QAction *action : m_searchEngineChoices->actions())
+        action->setChecked(action->data().toString() == m_searchEngine.address());
+    m_ownSearchEngine->setToolTip(m_searchEngine.address());
+}
+
+void NavigationFeature::chooseOwnSearchEngine()
+{
+    QString address = m_searchEngine.address();
+    for (;;) {
+        bool ok = false;
+        address = QInputDialog::getText(m_host.window(), tr("Search Engine"),
+            tr("The search's address, with %s where the words go:"), QLineEdit::Normal, address, &ok);
+        if (!ok)
+            break;
+        const QString problem = SearchEngine::problemWith(address.trimmed());
+        if (problem.isEmpty()) {
+            m_searchEngine.choose(address.trimmed());
+            break;
+        }
+        QMessageBox::warning(m_host.window(), tr("Search Engine"), problem);
+    }
+    showSearchEngineChoice();
 }
 
 void NavigationFeature::WebBrowser1LinkHovered(const QString &url)

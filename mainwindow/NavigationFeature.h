@@ -3,13 +3,17 @@
 #include "mainwindow/MainServices.h"
 #include "mainwindow/NavigationCore.h"
 #include "mainwindow/ProgressGauge.h"
+#include "mainwindow/SearchEngine.h"
 #include "mainwindow/WindowFeature.h"
 
 #include <QIcon>
 
 class PageAnnouncer;
 class QFileDialog;
+class QAction;
+class QActionGroup;
 class QLabel;
+class QMenu;
 class WindowOrigin;
 namespace Ui {
 class TMainForm;
@@ -74,6 +78,12 @@ private:
     void WebBrowser1ProgressChange(int progress, int progressMax);
     void WebBrowser1DownloadBegin();
     void WebBrowser1DownloadComplete();
+    // Text that names no address goes to the search engine.
+    QString navigableAddress(const QString &typed) const;
+    void addSearchEngineMenu();
+    void chooseOwnSearchEngine();
+    void showSearchEngineChoice();
+    void pageTakesTheKeys();
 
     Ui::TMainForm &ui;
     const MainServices &m_services;
@@ -90,4 +100,11 @@ private:
     QFileDialog *OpenDialogHTML = nullptr;
     PageAnnouncer *m_announcer = nullptr;
     bool m_startPageDue = false;
+    SearchEngine m_searchEngine;
+    QMenu *m_searchEngineMenu = nullptr;
+    QActionGroup *m_searchEngineChoices = nullptr;
+    QAction *m_ownSearchEngine = nullptr;
+    // Enter sent the box's text: the keys go to the page once it commits,
+    // unless the person types in the box again first.
+    bool m_keysToPage = false;
 };

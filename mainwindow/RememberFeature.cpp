@@ -4,6 +4,7 @@
 
 #include "common/ProgramName.h"
 #include "engine/HtmlEngine.h"
+#include "mainwindow/PageAnnouncer.h"
 #include "storewindows/AddFavoriteDialog.h"
 #include "store/BrowserStore.h"
 #include "storewindows/FavoritesMenu.h"
@@ -35,8 +36,16 @@ RememberFeature::RememberFeature(WindowHost &host, Ui::TMainForm &ui, BrowserSto
     connect(favorites, &FavoritesMenu::openRequested, this, &RememberFeature::openRemembered);
     connect(favorites, &FavoritesMenu::moreRequested, this,
         [this](qint64 firstNotShown) { organizeFavorites(Organize::Show, firstNotShown); });
-    auto *suggestions = new SuggestionPopup(ui.URLs, [store](const QString &typed) { return store->suggest(typed); });
+    auto *suggestions = new SuggestionPopup(
+        ui.URLs, [store](const QString &typed) { return store->suggest(typed); }, SuggestionPopup::Completion::Inline);
     suggestions->setParent(host.window(), suggestions->windowFlags());
+    suggestions->hide();
+    // A screen reader hears the list come, and how long it is.
+    auto *announcer = new PageAnnouncer(suggestions);
+    connect(suggestions, &SuggestionPopup::listShown, announcer, [announcer](int count) {
+        announcer->announce(
+            count == 1 ? tr("Suggestions, list with 1 item") : tr("Suggestions, list with %1 items").arg(count));
+    });
     connect(suggestions, &SuggestionPopup::chosen, this,
         [this](const QString &address) { RunHandler([&] { m_host.openAddress(address); }); });
 

@@ -5,13 +5,54 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
+#include <tuple>
 
 namespace {
 
 std::string Fold(const QString &text)
 {
     return text.toCaseFolded().toUtf8().toStdString();
+}
+
+bool IsWordByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    // Bytes of a character beyond ASCII count as letters.
+    return byte >= 0x80 || std::isalnum(byte);
+}
+
+// Whether word occurs in text at the start of a word of it.
+bool BeginsAWord(std::string_view text, std::string_view word)
+{
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        if (at == 0 || !IsWordByte(text[at - 1]))
+            return true;
+    }
+    return false;
+}
+
+// The name a person calls an address by: "os" of ".../library/os.html",
+// "debian" of "https://www.debian.org/"; and its host without "www.".
+std::pair<std::string, std::string> AddressNames(const QString &address)
+{
+    const QUrl url(address);
+    QString host = url.host();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    const QStringList segments = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString last;
+    if (!segments.isEmpty()) {
+        last = segments.last();
+        const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0)
+            last.truncate(dot);
+    } else {
+        last = host.section(QLatin1Char('.'), 0, 0);
+    }
+    return {Fold(last), Fold(host)};
 }
 
 } // namespace
@@ -57,6 +98,7 @@ SuggestionIndex::Place &SuggestionIndex::place(const QString &address)
     m_byAddress.insert(address, int(m_places.size()));
     Place &added = m_places.emplace_back();
     added.address = address;
+    std::tie(added.lastPart, added.hostName) = AddressNames(address);
     return added;
 }
 
@@ -215,6 +257,24 @@ void SuggestionIndex::setFavorites(const QList<std::pair<QString, QString>> &fav
     }
 }
 
+double SuggestionIndex::matchWeight(
+    const Place &place, const std::vector<std::string> &words, const std::string &tail) const
+{
+    if (!tail.empty()) {
+        if (place.lastPart == tail)
+            return NamedWeight;
+        if (place.lastPart.starts_with(tail) || place.hostName.starts_with(tail))
+            return BeginsNameWeight;
+    }
+    const Segment &segment = m_segments[size_t(place.segment)];
+    const std::string_view text(m_text.data() + segment.start, segment.end - segment.start);
+    for (const std::string &word : words) {
+        if (!BeginsAWord(text, word))
+            return 1;
+    }
+    return WordStartWeight;
+}
+
 QList<Suggestion> SuggestionIndex::match(const QString &typed, qint64 now, int limit) const
 {
     const QStringList words = typed.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -230,10 +290,15 @@ QList<Suggestion> SuggestionIndex::match(const QString &typed, qint64 now, int l
     for (size_t i = 0; narrows && i < m_lastWords.size(); ++i)
         narrows = needles[i].find(m_lastWords[i]) != std::string::npos;
     std::vector<int> matches = search(needles, narrows ? &m_lastMatches : nullptr);
+    // What the last word names: "os" of ".../library/os".
+    const std::string &lastWord = needles.back();
+    const size_t slash = lastWord.find_last_of('/');
+    const std::string tail = slash == std::string::npos ? lastWord : lastWord.substr(slash + 1);
 
     struct Hit {
         const Place *place;
-        double score;
+        double score; // the frecency weighed by the match, which ranks
+        double frecency;
     };
     const auto better = [](const Hit &a, const Hit &b) {
         if (a.score != b.score)
@@ -246,9 +311,15 @@ QList<Suggestion> SuggestionIndex::match(const QString &typed, qint64 now, int l
     best.reserve(size_t(limit) + 1);
     for (const int index : matches) {
         const Place &entry = m_places[size_t(index)];
-        const Hit hit{&entry, FrecencyScore(entry.visits, entry.lastVisit, entry.favorite, now)};
+        const double frecency = FrecencyScore(entry.visits, entry.lastVisit, entry.favorite, now);
+        Hit hit{&entry, frecency, frecency};
         if (hit.score <= 0)
             continue;
+        // Weighing costs a look at the text: only for a place that could still
+        // make the list.
+        if (int(best.size()) == limit && hit.score * NamedWeight < best.back().score)
+            continue;
+        hit.score *= matchWeight(entry, needles, tail);
         if (int(best.size()) == limit && !better(hit, best.back()))
             continue;
         best.insert(std::upper_bound(best.begin(), best.end(), hit, better), hit);
@@ -266,7 +337,7 @@ QList<Suggestion> SuggestionIndex::match(const QString &typed, qint64 now, int l
         suggestion.title
             = hit.place->favorite && !hit.place->favoriteName.isEmpty() ? hit.place->favoriteName : hit.place->title;
         suggestion.favorite = hit.place->favorite;
-        suggestion.score = hit.score;
+        suggestion.score = hit.frecency;
         suggestion.titleRanges = MatchedRanges(suggestion.title, words);
         suggestion.addressRanges = MatchedRanges(suggestion.address, words);
         result.append(suggestion);

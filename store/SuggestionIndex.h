@@ -25,7 +25,7 @@ struct Suggestion {
     QString address;
     QString title;
     bool favorite = false;
-    double score = 0;
+    double score = 0; // FrecencyScore; the rank weighs it by the match too
     // Where the typed words were found, to mark them.
     QList<TextRange> titleRanges;
     QList<TextRange> addressRanges;
@@ -35,7 +35,10 @@ struct Suggestion {
 // favorite), held in memory so that a keystroke costs one pass over compact
 // case-folded text and never a database read. Matching: every typed word
 // (letter case ignored) occurs in the address or the title. Ranked by
-// FrecencyScore, then by the newer visit, then by the shorter address.
+// FrecencyScore weighed by how the text matched (MatchWeight), then by the
+// newer visit, then by the shorter address: the page whose name is what was
+// typed ("os" for .../library/os.html) comes before pages that only begin
+// with it, and those before pages that hold it mid-word.
 //
 // All the folded text sits in one buffer, searched for the rarest byte of a
 // word with memchr; when the text typed only grows (the usual keystroke),
@@ -55,6 +58,15 @@ public:
     QList<Suggestion> match(const QString &typed, qint64 now, int limit = DefaultLimit) const;
     int size() const { return int(m_places.size()); }
 
+    // How much the way typed words match a place weighs: 3 when the last
+    // word (its part after any "/") is the address's last part (the last
+    // path segment without its extension, or the host without "www." and
+    // without its domain); 2 when that part or the host begins with it;
+    // 1.5 when every word begins a word of the address or title; else 1.
+    static constexpr double NamedWeight = 3;
+    static constexpr double BeginsNameWeight = 2;
+    static constexpr double WordStartWeight = 1.5;
+
 private:
     // Where a place's folded text lies in m_text; owner -1 once replaced.
     struct Segment {
@@ -70,7 +82,11 @@ private:
         qint64 lastVisit = 0;
         bool favorite = false;
         int segment = -1;
+        // Folded: the address's last part and its host without "www.".
+        std::string lastPart;
+        std::string hostName;
     };
+    double matchWeight(const Place &place, const std::vector<std::string> &words, const std::string &tail) const;
     Place &place(const QString &address);
     void refold(Place &place);
     void compact();

@@ -82,6 +82,7 @@ void MainWindowTest::menuTree()
         {"&View", "StopReading1", "Stop Reading", "Esc", false, -1},
         {"&View", "ReadingSpeed1", "Reading Speed...", "", true, -1},
         {"&View", "ReaderView1", "Reader View", "Ctrl+Alt+R", true, -1},
+        {"&View", "SearchEngine1", "Search &Engine", "", true, -1},
         {"&Zoom Page", "N1001", "Select", "", true, -1},
         {"&Go", "BackAction", "Back", "", false, -1}, // greyed: nothing to go back to
         {"&Go", "ForwardAction", "Forward", "", false, -1},

@@ -143,6 +143,15 @@ const QList<MenuRow> &MenuTable()
         {"About1", Ready::AsLeft, {{Sees::Phrase, "Information about program."}, {Sees::Box, "TAboutBox"}}},
         // The article alone, in the browser's own page: no other program.
         {"ReaderView1", Ready::OnArticle, {{Sees::Address, ReaderAddress}}},
+        // The search engine: nothing to see until words are typed. The walk
+        // leaves the first choice chosen, as it found it.
+        {"Startpage", Ready::AsLeft, {}},
+        {"Brave Search", Ready::AsLeft, {}},
+        {"Wikipedia", Ready::AsLeft, {}},
+        {"Google", Ready::AsLeft, {}},
+        {"Bing", Ready::AsLeft, {}},
+        {"OtherSearchEngine1", Ready::AsLeft, {{Sees::Box, "Search Engine"}}},
+        {"DuckDuckGo", Ready::AsLeft, {}},
         // A favorite the walk keeps.
         {"Second page", Ready::AsLeft, {{Sees::Address, "/second"}}},
         {"Exit1", Ready::AsLeft, {{Sees::Closed}}},

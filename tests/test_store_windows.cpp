@@ -8,6 +8,7 @@
 #include "storewindows/OrganizeFavoritesDialog.h"
 #include "storewindows/SuggestionPopup.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QScreen>
@@ -551,6 +552,101 @@ private slots:
         // What is kept is what the page sent.
         QCOMPARE(favorites.children(FavoritesStore::RootId).at(0).name, bankTitle);
         QCOMPARE(history.entries("mail.example").at(0).title, bankTitle);
+    }
+
+    void suggestionsCompleteTheBestAddressAndSpeak()
+    {
+        HistoryStore &history = m_store->history();
+        const QString docs = "http://127.0.0.1:8800/library/";
+        history.recordVisit(QUrl(docs + "os.path.html"), QString::fromUtf8("os.path \u2014 Common pathname manipulations"));
+        history.recordVisit(QUrl(docs + "os.html"), QString::fromUtf8("os \u2014 Miscellaneous operating system interfaces"));
+        history.recordVisit(QUrl("https://www.debian.org/"), "Debian");
+        const QString longAddress = "https://long.example/" + QString(300, QLatin1Char('a')) + ".html";
+        history.recordVisit(QUrl(longAddress), "Long page");
+
+        QWidget window;
+        auto *box = new QComboBox(&window);
+        box->setEditable(true);
+        box->setFixedWidth(400);
+        SuggestionPopup popup(
+            box, [this](const QString &typed) { return m_store->suggest(typed); }, SuggestionPopup::Completion::Inline);
+        QSignalSpy chosen(&popup, &SuggestionPopup::chosen);
+        QSignalSpy entered(box->lineEdit(), &QLineEdit::returnPressed);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QLineEdit *edit = box->lineEdit();
+        const auto typeAfresh = [&](const QString &text) {
+            edit->clear();
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        };
+
+        // The rest of the best address, selected: typing on replaces it.
+        typeAfresh("deb");
+        QCOMPARE(edit->text(), QString("debian.org/"));
+        QCOMPARE(edit->selectedText(), QString("ian.org/"));
+        QTest::keyClicks(QApplication::focusWidget(), "i");
+        QCOMPARE(edit->text(), QString("debian.org/"));
+        QCOMPARE(edit->selectedText(), QString("an.org/"));
+        // Backspace takes the completion away and does not bring it back at once.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QString("debi"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QString("deb"));
+        QVERIFY(!edit->hasSelectedText());
+        QTest::keyClicks(QApplication::focusWidget(), "i");
+        QCOMPARE(edit->text(), QString("debian.org/"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(edit->text(), QString("debi"));
+        // Enter on a completion goes to its address; Ctrl+Enter leaves the
+        // typed text to the box.
+        QTest::keyClicks(QApplication::focusWidget(), "a");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.at(0).at(0).toString(), QString("https://www.debian.org/"));
+        typeAfresh("deb");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(edit->text(), QString("deb"));
+        QCOMPARE(entered.size(), 1);
+
+        // The page the typed address names comes first and is completed.
+        typeAfresh(docs.mid(7) + "os");
+        QCOMPARE(popup.addressAt(0), docs + "os.html");
+        QCOMPARE(edit->text(), docs.mid(7) + "os.html");
+        QCOMPARE(popup.completedAddress(), docs + "os.html");
+
+        // The list as a screen reader reads it: a list, its rows named in full.
+        QListWidget *list = popup.findChild<QListWidget *>();
+        QAccessibleInterface *listInterface = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(listInterface);
+        QCOMPARE(listInterface->role(), QAccessible::List);
+        QCOMPARE(listInterface->text(QAccessible::Name), QString("Suggestions"));
+        QCOMPARE(listInterface->text(QAccessible::Description), QString("List with 2 items"));
+        QCOMPARE(listInterface->childCount(), 2);
+        QCOMPARE(listInterface->child(0)->text(QAccessible::Name),
+            QString::fromUtf8("os \u2014 Miscellaneous operating system interfaces. ") + docs + "os.html");
+        // Down makes a row the list's current and selected one, which a screen
+        // reader is told of (the telling needs the desktop's accessibility
+        // bus, which the offscreen platform has not), the typing staying in the box.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(!listInterface->child(0)->state().selected);
+        QVERIFY(listInterface->child(1)->state().selected);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        // A long row ends in "…" within the list; its name stays whole.
+        typeAfresh("long");
+        QCOMPARE(popup.count(), 1);
+        auto *label = qobject_cast<QLabel *>(list->itemWidget(list->item(0)));
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        QVERIFY2(shown.toPlainText().endsWith(QString::fromUtf8("\u2026")), qPrintable(shown.toPlainText()));
+        QVERIFY(shown.toPlainText().startsWith(QString::fromUtf8("Long page \u2014 https://long.example/aaa")));
+        QVERIFY(label->sizeHint().width() <= list->viewport()->width());
+        QCOMPARE(list->item(0)->data(Qt::AccessibleTextRole).toString(), "Long page. " + longAddress);
     }
 
 private:

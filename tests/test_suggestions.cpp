@@ -175,4 +175,51 @@ TEST(SuggestionsFromAKeptStore, VisitsDuringTheReadingAreNeitherLostNorCountedTw
     EXPECT_EQ(store.suggest("example").size(), SuggestionIndex::DefaultLimit);
 }
 
+// The page a person means comes first: the one named by what was typed,
+// then those whose name or a title word begins with it, then those holding
+// it mid-word; how often and how lately a page was visited still counts.
+TEST(SuggestionRanking, ThePageNamedByTheTextComesFirst)
+{
+    const QString docs = "http://127.0.0.1:8800/library/";
+    SuggestionIndex index;
+    // Each later visit is newer, and all but one page were visited once, so
+    // that the match tells them apart.
+    const struct {
+        const char *page;
+        const char *title;
+        int visits;
+    } visits[] = {
+        {"os.html", "os \u2014 Miscellaneous operating system interfaces", 1},
+        {"collections.abc.html", "collections.abc \u2014 Abstract Base Classes for Containers", 1},
+        {"collections.html", "collections \u2014 Container datatypes", 1},
+        {"ossaudiodev.html", "ossaudiodev \u2014 Access to OSS-compatible audio devices", 1},
+        {"os.path.html", "os.path \u2014 Common pathname manipulations", 1},
+        {"posix.html", "posix \u2014 The most common POSIX system calls", 1},
+        {"gc.html", "gc \u2014 Garbage Collector interface", 1},
+        {"protocol.html", "Protocols", 20}, // "coll" nowhere; "col" mid-word, but visited often
+    };
+    qint64 when = Now - 100;
+    for (const auto &visit : visits)
+        index.addVisits(docs + visit.page, QString::fromUtf8(visit.title), visit.visits, when++);
+    const auto pages = [&](const QString &typed) {
+        QStringList result;
+        for (const Suggestion &suggestion : index.match(typed, Now))
+            result.append(QString(suggestion.address).remove(docs));
+        return result;
+    };
+    const struct {
+        QString typed;
+        QStringList expected;
+    } cases[] = {
+        {"coll", {"collections.html", "collections.abc.html", "gc.html"}},
+        {"127.0.0.1:8800/library/os", {"os.html", "os.path.html", "ossaudiodev.html"}},
+        {"os", {"os.html", "os.path.html", "ossaudiodev.html", "posix.html"}},
+        {"OS.PATH", {"os.path.html"}},
+        {"garbage", {"gc.html"}},
+        {"col", {"protocol.html", "collections.html", "collections.abc.html", "gc.html"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pages(c.typed), c.expected) << c.typed.toStdString();
+}
+
 } // namespace
