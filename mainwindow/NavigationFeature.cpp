@@ -8,7 +8,7 @@
 #include "engine/HtmlEngine.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/Main.h"
-#include "mainwindow/PageAnnouncer.h"
+#include "common/PageAnnouncer.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "mainwindow/WindowOrigin.h"
 #include "sysinfo/ConnectionQuery.h"
