@@ -262,7 +262,10 @@ void PromptDialogsTest::pageDialogsStartWhereAKeyLosesNothing()
     QFETCH(PageDialogRequest::Kind, kind);
     QFETCH(QString, focus);
 
-    PageDialogRequest request{kind, site, QStringLiteral("Sure?"), QString()};
+    PageDialogRequest request;
+    request.kind = kind;
+    request.origin = site;
+    request.message = QStringLiteral("Sure?");
     PageDialog dialog(request, window.get());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
