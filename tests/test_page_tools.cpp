@@ -33,6 +33,7 @@ private slots:
     void pagePropertiesSpeaksThenAsksOnlyWhenEnabled();
     void failingVoiceStopsTheCommandBeforeTheEngine();
     void findAndPageSource();
+    void findStartsOnItsTextAndSaysWhatItCannotFind();
     void zoomPanelSetsZoomAtEachKeystroke();
     void refusedZoomShowsErrorAndPanelStays();
     void linkListShowsActivePageLinksAndOpensOne();
@@ -249,6 +250,42 @@ void PageToolsTest::findAndPageSource()
     QTRY_VERIFY(f.window->findChild<QWidget *>(QStringLiteral("pageSourceWindow")));
     auto *source = f.window->findChild<QWidget *>(QStringLiteral("pageSourceWindow"))->findChild<QPlainTextEdit *>();
     QCOMPARE(source->toPlainText(), f.engine.pageText);
+}
+
+void PageToolsTest::findStartsOnItsTextAndSaysWhatItCannotFind()
+{
+    Fixture f;
+    f.engine.documentLoaded = true;
+    f.engine.pageText = QStringLiteral("<p>Hello there</p>");
+    f.find<QAction>("FindDialogOnPage1")->trigger();
+    auto *dialog = f.window->findChild<QDialog *>(QStringLiteral("findDialog"));
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *findWhat = dialog->findChild<QLineEdit *>(QStringLiteral("findWhat"));
+    auto *findNext = dialog->findChild<QPushButton *>(QStringLiteral("findNext"));
+    QCOMPARE(dialog->focusWidget(), findWhat);
+    QTest::keyClicks(findWhat, QStringLiteral("nowhere"));
+    // Tab to Find Next and press it, as a keyboard user does.
+    QTest::keyClick(findWhat, Qt::Key_Tab);
+    QCOMPARE(dialog->focusWidget(), findNext);
+    QTest::keyClick(findNext, Qt::Key_Space);
+    auto *announcer = dialog->findChild<PageAnnouncer *>();
+    QVERIFY(announcer);
+    QTRY_VERIFY(announcer->isVisible());
+    QCOMPARE(announcer->text(), QStringLiteral("Cannot find \"nowhere\""));
+
+    // Asked for again, from the page or in the dialog, it starts on the text,
+    // selected: the next word typed replaces it.
+    for (const bool inDialog : {false, true}) {
+        findNext->setFocus();
+        if (inDialog)
+            QTest::keyClick(findNext, Qt::Key_F, Qt::ControlModifier);
+        else
+            f.find<QAction>("FindDialogOnPage1")->trigger();
+        QCOMPARE(dialog->focusWidget(), findWhat);
+        QCOMPARE(findWhat->selectedText(), findWhat->text());
+    }
+    QTest::keyClicks(dialog->focusWidget(), QStringLiteral("hello"));
+    QCOMPARE(findWhat->text(), QStringLiteral("hello"));
 }
 
 void PageToolsTest::zoomPanelSetsZoomAtEachKeystroke()
