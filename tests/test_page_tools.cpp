@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QClipboard>
 #include <QComboBox>
+#include <QAccessible>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,8 +191,34 @@ void PageToolsTest::pagePropertiesSpeaksThenAsksOnlyWhenEnabled()
     // The dialog deletes itself when closed.
     QPointer<QDialog> dialog = f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog"));
     QTRY_VERIFY(dialog->isVisible());
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("A page"));
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("links"))->text(), QStringLiteral("3"));
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("title"))->text(), QStringLiteral("A page"));
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("links"))->text(), QStringLiteral("3"));
+
+    // Each value is reached by Tab, in the order shown, from the first
+    // value the dialog starts on, and read with its caption.
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const QStringList shown{QStringLiteral("title"), QStringLiteral("address"), QStringLiteral("protocol"),
+        QStringLiteral("type"), QStringLiteral("size"), QStringLiteral("lastModified"), QStringLiteral("connection"),
+        QStringLiteral("links"), QStringLiteral("images")};
+    QStringList reached;
+    for (int i = 0; i < shown.size(); ++i) {
+        auto *value = qobject_cast<QLineEdit *>(dialog->focusWidget());
+        QVERIFY2(value, qPrintable(reached.join(QLatin1Char(' '))));
+        QVERIFY(value->isReadOnly());
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(value);
+        QVERIFY2(read->text(QAccessible::Name).endsWith(QLatin1Char(':')), qPrintable(read->text(QAccessible::Name)));
+        QCOMPARE(read->text(QAccessible::Value), value->text());
+        // The caption is level with the value's first line.
+        auto *caption = qobject_cast<QLabel *>(
+            static_cast<QFormLayout *>(dialog->layout()->itemAt(0)->layout())->labelForField(value));
+        QVERIFY(caption);
+        QCOMPARE(caption->buddy(), value);
+        QCOMPARE(caption->y(), value->y());
+        reached << value->objectName();
+        QTest::keyClick(value, Qt::Key_Tab);
+    }
+    QCOMPARE(reached, shown);
+    QCOMPARE(qobject_cast<QPushButton *>(dialog->focusWidget())->text(), QStringLiteral("OK"));
     dialog->close();
 
     // Not enabled: the phrase, and nothing else.
