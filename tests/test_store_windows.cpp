@@ -1,5 +1,6 @@
 #include "TestApplication.h"
 
+#include "common/PageAnnouncer.h"
 #include "store/BrowserStore.h"
 #include "storewindows/AddFavoriteDialog.h"
 #include "storewindows/FavoritesMenu.h"
@@ -8,6 +9,7 @@
 #include "storewindows/OrganizeFavoritesDialog.h"
 #include "storewindows/SuggestionPopup.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +83,40 @@ private slots:
         QTest::keyClick(visits, Qt::Key_Enter);
         QCOMPARE(opened.size(), 3);
         QCOMPARE(opened.at(2).at(0).toUrl(), QUrl("https://new.example/"));
+    }
+
+    void historyWindowIsAWindowThatSaysWhatItFoundAndEscCloses()
+    {
+        HistoryStore &history = m_store->history();
+        for (int i = 0; i < 12; ++i)
+            history.recordVisit(QUrl(QString("https://debian.example/%1").arg(i)), QString("Debian %1").arg(i));
+        history.recordVisit(QUrl("https://wiki.example/"), "Wiki");
+        HistoryWindow window(history);
+        window.setWindowFlag(Qt::Window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
+
+        auto *said = window.findChild<PageAnnouncer *>();
+        QVERIFY(said);
+        const struct {
+            const char *typed;
+            const char *heard;
+        } searches[] = {{"debian", "12 pages"}, {"\b\b\b\b\b\bwik", "1 page"}, {"zz", "No pages found"}};
+        window.searchBox()->setFocus();
+        for (const auto &search : searches) {
+            QTest::keyClicks(window.searchBox(), search.typed);
+            QTRY_COMPARE(said->text(), QString(search.heard));
+            QVERIFY(said->isVisible());
+        }
+
+        // Esc closes it, from the search box or the list.
+        QTest::keyClick(window.searchBox(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(window.visits(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
     }
 
     void suggestionPopupLeavesTheTypingInTheBox()
