@@ -32,6 +32,9 @@ public:
 public slots:
     void refresh();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void removeSelected();
     void undoRemove();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -247,6 +248,48 @@ private slots:
         QVERIFY(tree->moveTo(folder, nullptr, Place::On)); // below all rows
         QVERIFY(!tree->moveTo(folder, dialog.itemOf(a), Place::Below)); // never into itself
         QCOMPARE(tree->topLevelItemCount(), 1);
+    }
+
+    void organizeFavoritesTabsAsShownAndEntersOnARow()
+    {
+        FavoritesStore &favorites = m_store->favorites();
+        favorites.addFolder(FavoritesStore::RootId, "Folder");
+        favorites.addFavorite(FavoritesStore::RootId, "A", QUrl("https://a.example/"));
+        OrganizeFavoritesDialog dialog(favorites);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        FavoritesTreeWidget *tree = dialog.tree();
+        // A row is current before the list is entered, the first one.
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+
+        // The order on screen: the list, the buttons beside it from the top,
+        // then the buttons below.
+        QList<QWidget *> shown{tree};
+        QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
+        std::sort(buttons.begin(), buttons.end(), [&dialog](QPushButton *a, QPushButton *b) {
+            const QPoint pa = a->mapTo(&dialog, QPoint()), pb = b->mapTo(&dialog, QPoint());
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        for (QPushButton *button : buttons) {
+            if (button->isEnabled()) // Tab passes over "Undo Delete" with nothing to undo
+                shown << button;
+        }
+        tree->setFocus();
+        QList<QWidget *> reached;
+        for (int i = 0; i < shown.size(); ++i) {
+            reached << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const auto names = [](const QList<QWidget *> &widgets) {
+            QStringList texts;
+            for (QWidget *widget : widgets) {
+                auto *button = qobject_cast<QPushButton *>(widget);
+                texts << (button ? button->text() : widget->objectName());
+            }
+            return texts;
+        };
+        QCOMPARE(names(reached), names(shown));
     }
 
     void importAndExportThroughTheDialog()
