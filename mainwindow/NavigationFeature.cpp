@@ -3,12 +3,12 @@
 #include "ui_Main.h"
 
 #include "common/DisplayText.h"
+#include "common/PageAnnouncer.h"
 #include "common/ProgramName.h"
 #include "common/StartTrace.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/Main.h"
-#include "common/PageAnnouncer.h"
 #include "mainwindow/ViewGlyphs.h"
 #include "mainwindow/WindowOrigin.h"
 #include "sysinfo/ConnectionQuery.h"

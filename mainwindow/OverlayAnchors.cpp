@@ -77,8 +77,7 @@ void OverlayAnchors::add(QWidget *overlay, Anchor anchor)
 bool OverlayAnchors::eventFilter(QObject *watched, QEvent *event)
 {
     // The room moves down when a bar above it wraps onto another row.
-    if ((watched == m_area || watched == m_room)
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if ((watched == m_area || watched == m_room) && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         place();
     return false;
 }

@@ -46,7 +46,8 @@ void SystemPanels::IPAddress1Click()
     ui.MemoIP->setFocus(Qt::OtherFocusReason);
     if (!m_announcer)
         m_announcer = new PageAnnouncer(ui.PanelIP);
-    const QString addresses = ui.MemoIP->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(", "));
+    const QString addresses
+        = ui.MemoIP->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(", "));
     m_announcer->announce(
         QStringLiteral("IP address panel. ") + (addresses.isEmpty() ? QStringLiteral("No address.") : addresses));
 }

@@ -176,7 +176,8 @@ bool OrganizeFavoritesDialog::eventFilter(QObject *watched, QEvent *event)
                 row += shown ? 1 : 0;
             }
             QAccessibleEvent focus(m_tree, QAccessible::Focus);
-            focus.setChild((row + (m_tree->isHeaderHidden() ? 0 : 1)) * m_tree->columnCount() + m_tree->currentColumn());
+            focus.setChild(
+                (row + (m_tree->isHeaderHidden() ? 0 : 1)) * m_tree->columnCount() + m_tree->currentColumn());
             QAccessible::updateAccessibility(&focus);
         }
     }

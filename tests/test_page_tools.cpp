@@ -4,12 +4,11 @@
 #include "common/PageAnnouncer.h"
 #include "pagetools/ScriptPrintLimit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QSignalSpy>
 #include <QClipboard>
 #include <QComboBox>
-#include <QAccessible>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -444,7 +444,8 @@ void PageToolsTest::panelsTakeTheFocusAndSayWhatTheyAre()
         auto *panel = f.find<QWidget>(p.panel);
         QVERIFY(panel->isVisible());
         QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus && (focus == f.find<QWidget>(p.focus) || f.find<QWidget>(p.focus)->isAncestorOf(focus)), p.panel);
+        QVERIFY2(
+            focus && (focus == f.find<QWidget>(p.focus) || f.find<QWidget>(p.focus)->isAncestorOf(focus)), p.panel);
         QVERIFY(!panel->accessibleName().isEmpty());
         QVERIFY(!panel->accessibleDescription().isEmpty());
         auto *announcer = panel->findChild<PageAnnouncer *>();
@@ -503,8 +504,8 @@ void PageToolsTest::panelsStayOffTheBarsAndEachOther()
             QVERIFY2(!panels[i].intersects(panels[j]), qPrintable(QStringLiteral("panels %1 and %2").arg(i).arg(j)));
     // Every launch button, "Links" and the mail sites on a second row too, is
     // clear of every panel.
-    for (QWidget *shown : {f.find<QWidget>("LinksBandText"), f.find<QWidget>("SpeedButton5"),
-             f.find<QWidget>("SpeedButton6")}) {
+    for (QWidget *shown :
+        {f.find<QWidget>("LinksBandText"), f.find<QWidget>("SpeedButton5"), f.find<QWidget>("SpeedButton6")}) {
         QVERIFY(shown->isVisible());
         for (const QRect &panel : panels)
             QVERIFY2(!panel.intersects(inArea(shown)), qPrintable(shown->objectName()));
