@@ -4,7 +4,7 @@
 
 #include "engine/HtmlEngine.h"
 #include "mainwindow/FullScreenNotice.h"
-#include "mainwindow/PageAnnouncer.h"
+#include "common/PageAnnouncer.h"
 
 #include <QShortcut>
 

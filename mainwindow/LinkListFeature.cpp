@@ -2,6 +2,7 @@
 
 #include "ui_Main.h"
 
+#include "common/PageAnnouncer.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/LinkListPanel.h"
 #include "mainwindow/NavigationFeature.h"
@@ -9,13 +10,19 @@
 
 #include <QShortcut>
 
+namespace {
+const auto Described = QStringLiteral("Enter or a double click goes to the chosen link; Esc closes the panel.");
+} // namespace
+
 LinkListFeature::LinkListFeature(
     WindowHost &host, Ui::TMainForm &ui, SpeechVoice &voice, NavigationFeature &navigation)
     : WindowFeature(host)
     , m_voice(voice)
     , m_navigation(navigation)
     , m_links(new LinkListPanel(ui.Panellinks, ui.ListBoxLinks, this))
+    , m_announcer(new PageAnnouncer(ui.Panellinks))
 {
+    ui.Panellinks->setAccessibleDescription(Described);
     // Activation hides it too; until the window is first activated (a
     // desktop without a window manager may never do so) it stays out of view.
     ui.Panellinks->hide();
@@ -39,6 +46,7 @@ void LinkListFeature::AlllinksonPage1Click()
     m_host.engine().collectLinks(m_links->request());
     m_voice.SpeakPhrase(QStringLiteral("Wait one second please."));
     m_links->show();
+    m_announcer->announce(QStringLiteral("Links panel. ") + Described);
 }
 
 void LinkListFeature::ListBoxLinksDblClick()

@@ -3,6 +3,7 @@
 #include "mainwindow/WindowFeature.h"
 
 class LinkListPanel;
+class PageAnnouncer;
 class NavigationFeature;
 class SpeechVoice;
 namespace Ui {
@@ -26,4 +27,5 @@ private:
     SpeechVoice &m_voice;
     NavigationFeature &m_navigation;
     LinkListPanel *m_links;
+    PageAnnouncer *m_announcer;
 };

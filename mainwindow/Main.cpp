@@ -71,7 +71,7 @@ TMainForm::TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, 
         host, *ui, m_services.downloads, m_services.quitProgram, *m_pageDialogs, *m_placement);
 
     SetUpAccess(this, *ui, m_engine->view(), m_navigation->statusPanel());
-    auto *anchors = new OverlayAnchors(ui->ClientArea, DesignClientArea);
+    auto *anchors = new OverlayAnchors(ui->ClientArea, DesignClientArea, ui->WebBrowser1);
     anchors->add(ui->ZoomPanel, Anchor::RightBottom);
     anchors->add(ui->PanelIP, Anchor::LeftBottom);
     anchors->add(ui->Panellinks, Anchor::Centre);

@@ -4,7 +4,7 @@
 
 #include "common/ProgramName.h"
 #include "engine/HtmlEngine.h"
-#include "mainwindow/PageAnnouncer.h"
+#include "common/PageAnnouncer.h"
 #include "reading/ReadAloud.h"
 #include "reading/ReaderView.h"
 #include "reading/ReadingVoice.h"

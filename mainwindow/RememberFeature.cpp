@@ -4,7 +4,7 @@
 
 #include "common/ProgramName.h"
 #include "engine/HtmlEngine.h"
-#include "mainwindow/PageAnnouncer.h"
+#include "common/PageAnnouncer.h"
 #include "storewindows/AddFavoriteDialog.h"
 #include "store/BrowserStore.h"
 #include "storewindows/FavoritesMenu.h"

@@ -3,6 +3,7 @@
 #include "ui_Main.h"
 
 #include "about/About.h"
+#include "common/PageAnnouncer.h"
 #include "speech/SpeechVoice.h"
 #include "sysinfo/SystemInfo.h"
 
@@ -20,6 +21,7 @@ SystemPanels::SystemPanels(
     // Activation hides it too; until the window is first activated it stays
     // out of view.
     ui.PanelIP->hide();
+    ui.PanelIP->setAccessibleDescription(QStringLiteral("The addresses of this computer; Esc closes the panel."));
     handle(ui.IPAddress1, &QAction::triggered, [this] { IPAddress1Click(); });
     handle(ui.SpeedButton10, &QToolButton::clicked, [this] { ui.PanelIP->hide(); });
     handle(ui.About1, &QAction::triggered, [this] {
@@ -39,6 +41,15 @@ void SystemPanels::IPAddress1Click()
     m_voice.SpeakPhrase(QStringLiteral("IP address of your Computer!"));
     ui.PanelIP->show();
     ui.PanelIP->raise();
+    // The focus goes to the addresses, so that a screen reader reads them
+    // and Esc closes the panel.
+    ui.MemoIP->setFocus(Qt::OtherFocusReason);
+    if (!m_announcer)
+        m_announcer = new PageAnnouncer(ui.PanelIP);
+    const QString addresses
+        = ui.MemoIP->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(", "));
+    m_announcer->announce(
+        QStringLiteral("IP address panel. ") + (addresses.isEmpty() ? QStringLiteral("No address.") : addresses));
 }
 
 void SystemPanels::ShowAboutBox()

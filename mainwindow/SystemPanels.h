@@ -3,6 +3,7 @@
 #include "mainwindow/MainServices.h"
 #include "mainwindow/WindowFeature.h"
 
+class PageAnnouncer;
 namespace Ui {
 class TMainForm;
 }
@@ -29,4 +30,5 @@ private:
     QString m_engineVersion;
     QString m_makerName;
     QString m_makerMail;
+    PageAnnouncer *m_announcer = nullptr;
 };

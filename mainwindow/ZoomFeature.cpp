@@ -2,6 +2,7 @@
 
 #include "ui_Main.h"
 
+#include "common/PageAnnouncer.h"
 #include "engine/HtmlEngine.h"
 #include "mainwindow/PageZoom.h"
 #include "mainwindow/WheelZoom.h"
@@ -9,9 +10,17 @@
 #include "store/BrowserStore.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
+
+namespace {
+namespace Text {
+const auto Described = QStringLiteral("Type a zoom factor or pick one from the list; Esc closes the panel.");
+const auto Opened = QStringLiteral("Zoom panel. ") + Described;
+} // namespace Text
+} // namespace
 
 ZoomFeature::ZoomFeature(WindowHost &host, Ui::TMainForm &form, SpeechVoice &voice, BrowserStore *store)
     : WindowFeature(host)
@@ -41,6 +50,10 @@ ZoomFeature::ZoomFeature(WindowHost &host, Ui::TMainForm &form, SpeechVoice &voi
     });
 
     ui.ZoomPanel->hide();
+    ui.ZoomPanel->setAccessibleDescription(Text::Described);
+    // Each key sets the zoom typed so far; a completion would add a second
+    // zoom, of text the person did not type, at each key.
+    ui.ZoomPage->setCompleter(nullptr);
     ui.ZoomPage->setCurrentText(QStringLiteral("ZoomPage"));
     handle(ui.N1001, &QAction::triggered, [this] { showZoomPanel(); });
     handle(ui.SpeedButton1, &QToolButton::clicked, [this] { ui.ZoomPanel->hide(); });
@@ -73,6 +86,13 @@ void ZoomFeature::showZoomPanel()
 {
     ui.ZoomPanel->show();
     ui.ZoomPanel->raise();
+    // The person types the factor at once, over what the box held; a screen
+    // reader says where the keys now go.
+    ui.ZoomPage->setFocus(Qt::ShortcutFocusReason);
+    ui.ZoomPage->lineEdit()->selectAll();
+    if (!m_announcer)
+        m_announcer = new PageAnnouncer(ui.ZoomPanel);
+    m_announcer->announce(Text::Opened);
     m_voice.SpeakPhrase(QStringLiteral("You can manipulatin with page."));
 }
 

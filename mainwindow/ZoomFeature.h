@@ -3,6 +3,7 @@
 #include "mainwindow/WindowFeature.h"
 
 class BrowserStore;
+class PageAnnouncer;
 class QLabel;
 class SpeechVoice;
 namespace Ui {
@@ -32,4 +33,5 @@ private:
     SpeechVoice &m_voice;
     BrowserStore *m_store;
     QLabel *m_zoomLevel;
+    PageAnnouncer *m_announcer = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "pagetools/FindDialog.h"
 
 #include "common/DisplayText.h"
+#include "common/PageAnnouncer.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace {
 namespace Text {
@@ -33,6 +35,7 @@ FindDialog::FindDialog(QWidget *parent)
     , m_down(new QRadioButton(Text::Down))
     , m_findNext(new QPushButton(Text::FindNext))
     , m_status(new QLabel)
+    , m_announcer(new PageAnnouncer(this))
 {
     setObjectName(QStringLiteral("findDialog"));
     setWindowTitle(Text::Caption);
@@ -77,6 +80,15 @@ FindDialog::FindDialog(QWidget *parent)
     });
     connect(m_findNext, &QPushButton::clicked, this, &FindDialog::requestNext);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Ctrl+F in the dialog too goes back to the text, wherever the focus was.
+    auto *findAgain = new QShortcut(QKeySequence::Find, this);
+    connect(findAgain, &QShortcut::activated, this, &FindDialog::focusText);
+}
+
+void FindDialog::focusText()
+{
+    m_text->setFocus(Qt::ShortcutFocusReason);
+    m_text->selectAll();
 }
 
 void FindDialog::showResult(const QString &text, bool found)
@@ -84,6 +96,9 @@ void FindDialog::showResult(const QString &text, bool found)
     // The status line is one line: a long search text is shown cut.
     constexpr qsizetype ShownLength = 80;
     m_status->setText(found ? QString() : Text::NotFound.arg(DisplayText::shortened(text, ShownLength)));
+    // The focus stays on Find Next, so nothing else would say it.
+    if (!found)
+        m_announcer->announce(m_status->text());
 }
 
 void FindDialog::requestNext()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class PageAnnouncer;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,8 +19,12 @@ class FindDialog final : public QDialog {
 public:
     explicit FindDialog(QWidget *parent = nullptr);
 
-    // The answer to a findNext() request for text.
+    // The answer to a findNext() request for text; a screen reader says
+    // when it is not found.
     void showResult(const QString &text, bool found);
+    // Where the dialog starts each time it is asked for: the text to find,
+    // selected, so that what is typed next replaces it.
+    void focusText();
 
 signals:
     // backward: Up, towards the page's start.
@@ -34,4 +39,5 @@ private:
     QRadioButton *m_down;
     QPushButton *m_findNext;
     QLabel *m_status;
+    PageAnnouncer *m_announcer;
 };

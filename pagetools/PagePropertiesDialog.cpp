@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -12,15 +13,15 @@ namespace {
 
 namespace Text {
 const auto Caption = QStringLiteral("Page Properties");
-const auto Title = QStringLiteral("Title:");
-const auto Address = QStringLiteral("Address:");
-const auto Protocol = QStringLiteral("Protocol:");
-const auto Type = QStringLiteral("Type:");
-const auto Size = QStringLiteral("Size:");
-const auto LastModified = QStringLiteral("Modified:");
-const auto Connection = QStringLiteral("Connection:");
-const auto Links = QStringLiteral("Links:");
-const auto Images = QStringLiteral("Images:");
+const auto Title = QStringLiteral("&Title:");
+const auto Address = QStringLiteral("&Address:");
+const auto Protocol = QStringLiteral("&Protocol:");
+const auto Type = QStringLiteral("T&ype:");
+const auto Size = QStringLiteral("&Size:");
+const auto LastModified = QStringLiteral("&Modified:");
+const auto Connection = QStringLiteral("&Connection:");
+const auto Links = QStringLiteral("&Links:");
+const auto Images = QStringLiteral("&Images:");
 const auto NoTitle = QStringLiteral("(none)");
 const auto Bytes = QStringLiteral("%1 bytes");
 const auto NotKnown = QStringLiteral("Not known");
@@ -39,14 +40,20 @@ QString protocolName(const QString &scheme)
 }
 } // namespace Text
 
-QLabel *addRow(QFormLayout *form, const QString &caption, const char *name)
+// Each value is read-only text that Tab reaches and a screen reader reads
+// with its caption (the caption is its buddy, so Alt and the caption's
+// letter reach it too); a label would be passed over by Tab and unread.
+QLineEdit *addRow(QFormLayout *form, const QString &caption, const char *name)
 {
-    auto *value = new QLabel;
+    auto *value = new QLineEdit;
     value->setObjectName(QLatin1String(name));
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    value->setTextFormat(Qt::PlainText);
-    value->setWordWrap(true);
-    form->addRow(caption, value);
+    value->setReadOnly(true);
+    value->setFrame(false);
+    // Read-only text looks like the dialog's other text, not a field to fill.
+    value->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    auto *label = new QLabel(caption);
+    label->setBuddy(value);
+    form->addRow(label, value);
     return value;
 }
 
@@ -61,6 +68,8 @@ PagePropertiesDialog::PagePropertiesDialog(QWidget *parent)
     setMinimumWidth(420);
 
     auto *form = new QFormLayout;
+    // A caption sits at the top of its value, level with its first line.
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_title = addRow(form, Text::Title, "title");
     m_address = addRow(form, Text::Address, "address");
     m_protocol = addRow(form, Text::Protocol, "protocol");
@@ -77,6 +86,8 @@ PagePropertiesDialog::PagePropertiesDialog(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    // Opened, it reads its first value; Tab goes on through the rest to OK.
+    m_title->setFocus();
 }
 
 void PagePropertiesDialog::setProperties(const PageProperties &properties)
@@ -96,4 +107,7 @@ void PagePropertiesDialog::setProperties(const PageProperties &properties)
     m_connection->setText(properties.encrypted() ? Text::Encrypted : Text::NotEncrypted);
     m_links->setText(locale.toString(properties.links));
     m_images->setText(locale.toString(properties.images));
+    // A long title or address shows from its start.
+    for (QLineEdit *value : findChildren<QLineEdit *>())
+        value->setCursorPosition(0);
 }

@@ -4,12 +4,13 @@
 
 #include <QDialog>
 
-class QLabel;
+class QLineEdit;
 
 // The page properties dialog: title, address, protocol, type, size, last
 // change, connection and the number of links and images. It does not block:
 // the engine shows it once the page has answered, and it stays until closed.
-// Each value sits in a label named after it ("title", "links"...).
+// Each value is read-only text named after it ("title", "links"...),
+// reached by Tab and read with its caption.
 class PagePropertiesDialog final : public QDialog {
     Q_OBJECT
 
@@ -19,13 +20,13 @@ public:
     void setProperties(const PageProperties &properties);
 
 private:
-    QLabel *m_title;
-    QLabel *m_address;
-    QLabel *m_protocol;
-    QLabel *m_type;
-    QLabel *m_size;
-    QLabel *m_lastModified;
-    QLabel *m_connection;
-    QLabel *m_links;
-    QLabel *m_images;
+    QLineEdit *m_title;
+    QLineEdit *m_address;
+    QLineEdit *m_protocol;
+    QLineEdit *m_type;
+    QLineEdit *m_size;
+    QLineEdit *m_lastModified;
+    QLineEdit *m_connection;
+    QLineEdit *m_links;
+    QLineEdit *m_images;
 };

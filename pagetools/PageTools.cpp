@@ -183,6 +183,7 @@ void PageTools::showFindDialog()
         connect(m_findDialog, &QDialog::finished, this, [this] { m_engine.stopFinding(); });
     }
     bringForward(m_findDialog);
+    m_findDialog->focusText();
 }
 
 void PageTools::showPageSource()

@@ -61,6 +61,14 @@ PageDialog::PageDialog(const PageDialogRequest &request, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // The focus starts where a stray Space or Enter loses nothing: on "Stay"
+    // and "Cancel", in the text a prompt asks for, on an alert's "OK".
+    if (m_text)
+        m_text->setFocus();
+    else if (QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel))
+        cancel->setFocus();
+    else
+        buttons->button(QDialogButtonBox::Ok)->setFocus();
 }
 
 bool PageDialog::ask(PageDialogRequest &request)

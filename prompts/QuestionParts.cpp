@@ -82,8 +82,11 @@ void AddAnswerButtons(QDialog *dialog, QBoxLayout *layout, const QString &riskyT
     buttons->addButton(risky, QDialogButtonBox::AcceptRole);
     buttons->addButton(safe, QDialogButtonBox::RejectRole);
     safe->setDefault(true);
-    safe->setFocus();
     layout->addWidget(buttons);
+    // Only once the box is in the dialog: moved into it, a button loses the
+    // focus it had, and the dialog would give it to the first button made,
+    // the risky one, which Space then presses.
+    safe->setFocus();
     QObject::connect(risky, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(safe, &QPushButton::clicked, dialog, &QDialog::reject);
 }

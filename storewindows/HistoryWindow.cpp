@@ -1,13 +1,16 @@
 #include "storewindows/HistoryWindow.h"
 
 #include "common/DisplayText.h"
+#include "common/PageAnnouncer.h"
 
 #include "store/HistoryStore.h"
 
+#include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +29,27 @@ QString DayHeading(const QDate &day)
     return QLocale().toString(day, QLocale::LongFormat);
 }
 
+// A plain widget is exposed as a "filler", a part of some other window; the
+// History window is a window of its own, which a screen reader names as the
+// person moves to it.
+QAccessibleInterface *HistoryWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("HistoryWindow"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+QString PagesFound(qsizetype pages)
+{
+    if (pages == 0)
+        return HistoryWindow::tr("No pages found");
+    if (pages == 1)
+        return HistoryWindow::tr("1 page");
+    if (pages >= HistoryWindow::MaxRows)
+        return HistoryWindow::tr("%1 pages or more").arg(HistoryWindow::MaxRows);
+    return HistoryWindow::tr("%1 pages").arg(pages);
+}
+
 } // namespace
 
 HistoryWindow::HistoryWindow(HistoryStore &history, QWidget *parent)
@@ -33,7 +57,13 @@ HistoryWindow::HistoryWindow(HistoryStore &history, QWidget *parent)
     , m_history(history)
     , m_search(new QLineEdit(this))
     , m_visits(new QTreeWidget(this))
+    , m_announcer(new PageAnnouncer(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(HistoryWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setWindowTitle(tr("History"));
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setPlaceholderText(tr("Search history"));
@@ -60,6 +90,10 @@ HistoryWindow::HistoryWindow(HistoryStore &history, QWidget *parent)
     m_searchDelay.setInterval(SearchDelayMs);
     connect(&m_searchDelay, &QTimer::timeout, this, &HistoryWindow::refresh);
     connect(m_search, &QLineEdit::textChanged, &m_searchDelay, qOverload<>(&QTimer::start));
+    // The search says what it found; the focus stays in the box, typing.
+    connect(&m_searchDelay, &QTimer::timeout, this, [this] { m_announcer->announce(PagesFound(m_shown)); });
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     connect(m_visits, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         if (item && item->parent())
             emit openRequested(item->data(0, UrlRole).toUrl());
@@ -111,6 +145,9 @@ void HistoryWindow::refresh()
         visit->setToolTip(0, DisplayText::toolTip(title));
         visit->setToolTip(1, DisplayText::toolTip(address));
     }
+    m_shown = 0;
+    for (const QTreeWidgetItem *listed : days)
+        m_shown += listed->childCount();
     m_visits->addTopLevelItems(days);
     m_visits->expandAll();
     if (!days.isEmpty())

@@ -5,13 +5,15 @@
 #include <QWidget>
 
 class HistoryStore;
+class PageAnnouncer;
 class QLineEdit;
 class QTreeWidget;
 
 // The "History" window: visits newest first under a heading for each day, a
 // search box that filters on title and address as the person types. Enter
 // or a double click on a visit asks for it to be opened; Delete removes the
-// selected visits from the history.
+// selected visits from the history; Esc closes it. A screen reader is told
+// how many pages a search found.
 class HistoryWindow final : public QWidget {
     Q_OBJECT
 
@@ -46,4 +48,7 @@ private:
     QTreeWidget *m_visits;
     bool m_stale = true;
     QTimer m_searchDelay;
+    PageAnnouncer *m_announcer;
+    // The visits listed.
+    qsizetype m_shown = 0;
 };

@@ -4,6 +4,7 @@
 #include "store/FavoritesStore.h"
 #include "storewindows/FavoritesTreeWidget.h"
 
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFile>
@@ -58,6 +59,15 @@ OrganizeFavoritesDialog::OrganizeFavoritesDialog(FavoritesStore &favorites, QWid
     layout->addLayout(row);
     layout->addWidget(close);
     resize(640, 440);
+    // Tab runs as the dialog reads: the list, the buttons beside it from the
+    // top, then Close.
+    QWidget *previous = m_tree;
+    for (QWidget *next : std::initializer_list<QWidget *>{newFolder, m_rename, m_delete, m_undo, importButton,
+             exportButton, close->button(QDialogButtonBox::Close)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    m_tree->installEventFilter(this);
 
     connect(newFolder, &QPushButton::clicked, this, &OrganizeFavoritesDialog::newFolder);
     connect(m_rename, &QPushButton::clicked, this, &OrganizeFavoritesDialog::renameSelected);
@@ -171,8 +181,12 @@ void OrganizeFavoritesDialog::refresh()
     }
     m_filling = false;
     applyFilter();
+    // The list always has a current row, so that entering it says where the
+    // keys act: the one the person was on, or the first.
     if (QTreeWidgetItem *item = itemOf(current))
         m_tree->setCurrentItem(item);
+    else if (m_tree->topLevelItemCount() > 0)
+        m_tree->setCurrentItem(m_tree->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     updateButtons();
 }
 
@@ -253,6 +267,30 @@ void OrganizeFavoritesDialog::showItem(qint64 id)
         folder->setExpanded(true);
     m_tree->setCurrentItem(item);
     m_tree->scrollToItem(item);
+}
+
+bool OrganizeFavoritesDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The tree tells a screen reader of its current row when that row
+    // changes, not when the focus comes to it: entering the list said only
+    // "tree". The row's place in the accessible table counts the visible rows
+    // above it and the header's row, as the tree's own event does.
+    if (watched == m_tree && event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+        if (QTreeWidgetItem *current = m_tree->currentItem()) {
+            int row = 0;
+            for (QTreeWidgetItemIterator it(m_tree); *it && *it != current; ++it) {
+                bool shown = true;
+                for (QTreeWidgetItem *up = (*it)->parent(); up && shown; up = up->parent())
+                    shown = up->isExpanded();
+                row += shown ? 1 : 0;
+            }
+            QAccessibleEvent focus(m_tree, QAccessible::Focus);
+            focus.setChild(
+                (row + (m_tree->isHeaderHidden() ? 0 : 1)) * m_tree->columnCount() + m_tree->currentColumn());
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void OrganizeFavoritesDialog::updateButtons()

@@ -44,6 +44,9 @@ signals:
 public slots:
     void refresh();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void removeSelected();
     void undoRemove();

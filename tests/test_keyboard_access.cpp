@@ -106,17 +106,15 @@ void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("entry");
-    // Whether the panel takes the keyboard focus as it opens.
-    QTest::addColumn<bool>("takesFocus");
     QTest::newRow("zoom") << "N1001"
                           << "ZoomPanel"
-                          << "ZoomPage" << false;
+                          << "ZoomPage";
     QTest::newRow("links") << "AlllinksonPage1"
                            << "Panellinks"
-                           << "ListBoxLinks" << true;
+                           << "ListBoxLinks";
     QTest::newRow("IP addresses") << "IPAddress1"
                                   << "PanelIP"
-                                  << "MemoIP" << false;
+                                  << "MemoIP";
 }
 
 void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack()
@@ -124,7 +122,6 @@ void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack()
     QFETCH(QString, command);
     QFETCH(QString, panel);
     QFETCH(QString, entry);
-    QFETCH(bool, takesFocus);
     Fixture f([](Fixture &f) {
         focusablePage(f);
         f.engine.links = QStringList{QStringLiteral("http://example.org/a")};
@@ -133,12 +130,10 @@ void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack()
     QWidget *page = f.engine.view();
     QVERIFY(f.focusPage());
 
-    // Opened from its menu, the panel takes the focus (the link list, whose
-    // rows are what it is for) or is the next stop after the page.
+    // Opened from its menu, the panel takes the focus, so that the keys and
+    // a screen reader go where the person asked to be.
     f.find<QAction>(qPrintable(command))->trigger();
     QVERIFY(shown->isVisible());
-    if (!takesFocus)
-        QTest::keyClick(page, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), f.find<QWidget>(qPrintable(entry)));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -337,15 +337,16 @@ void MainWindowTest::overlayPanelsFloatOverThePage()
     QTRY_COMPARE(client->size(), QSize(667, 490));
     auto *zoom = f.find<QWidget>("ZoomPanel");
     // 113 x 49 at (534, 392) in the design's type; larger type makes it grow
-    // from its anchored corner.
-    QCOMPARE(zoom->geometry().bottomRight(), QPoint(646, 440));
+    // from its anchored corner. It stays on the page, above the progress bar.
+    const auto pageBottom = [&f] { return f.find<QWidget>("WebBrowser1")->geometry().bottom(); };
+    QCOMPARE(zoom->geometry().bottomRight(), QPoint(646, qMin(440, pageBottom())));
     const QSize zoomSize = zoom->size();
     QVERIFY(zoomSize.width() >= 113 && zoomSize.height() >= 49);
 
     f.window->resize(f.window->width() + 100, f.window->height() + 50);
     QTRY_COMPARE(client->size(), QSize(767, 540));
     QCOMPARE(zoom->size(), zoomSize);
-    QCOMPARE(zoom->geometry().bottomRight(), QPoint(746, 490));
+    QCOMPARE(zoom->geometry().bottomRight(), QPoint(746, qMin(490, pageBottom())));
     QCOMPARE(f.find<QWidget>("Panellinks")->size(), QSize(641, 297));
 }
 

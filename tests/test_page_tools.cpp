@@ -1,16 +1,18 @@
 #include "TestApplication.h"
 #include "WindowFixture.h"
 
+#include "common/PageAnnouncer.h"
 #include "pagetools/ScriptPrintLimit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QSignalSpy>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -40,9 +43,13 @@ private slots:
     void pagePropertiesSpeaksThenAsksOnlyWhenEnabled();
     void failingVoiceStopsTheCommandBeforeTheEngine();
     void findAndPageSource();
+    void findStartsOnItsTextAndSaysWhatItCannotFind();
     void zoomPanelSetsZoomAtEachKeystroke();
     void refusedZoomShowsErrorAndPanelStays();
     void linkListShowsActivePageLinksAndOpensOne();
+    void panelsTakeTheFocusAndSayWhatTheyAre();
+    void panelsStayOffTheBarsAndEachOther_data();
+    void panelsStayOffTheBarsAndEachOther();
 };
 
 void PageToolsTest::editCommandsGoToThePage()
@@ -295,8 +302,34 @@ void PageToolsTest::pagePropertiesSpeaksThenAsksOnlyWhenEnabled()
     // The dialog deletes itself when closed.
     QPointer<QDialog> dialog = f.window->findChild<QDialog *>(QStringLiteral("pagePropertiesDialog"));
     QTRY_VERIFY(dialog->isVisible());
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("A page"));
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("links"))->text(), QStringLiteral("3"));
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("title"))->text(), QStringLiteral("A page"));
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("links"))->text(), QStringLiteral("3"));
+
+    // Each value is reached by Tab, in the order shown, from the first
+    // value the dialog starts on, and read with its caption.
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const QStringList shown{QStringLiteral("title"), QStringLiteral("address"), QStringLiteral("protocol"),
+        QStringLiteral("type"), QStringLiteral("size"), QStringLiteral("lastModified"), QStringLiteral("connection"),
+        QStringLiteral("links"), QStringLiteral("images")};
+    QStringList reached;
+    for (int i = 0; i < shown.size(); ++i) {
+        auto *value = qobject_cast<QLineEdit *>(dialog->focusWidget());
+        QVERIFY2(value, qPrintable(reached.join(QLatin1Char(' '))));
+        QVERIFY(value->isReadOnly());
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(value);
+        QVERIFY2(read->text(QAccessible::Name).endsWith(QLatin1Char(':')), qPrintable(read->text(QAccessible::Name)));
+        QCOMPARE(read->text(QAccessible::Value), value->text());
+        // The caption is level with the value's first line.
+        auto *caption = qobject_cast<QLabel *>(
+            static_cast<QFormLayout *>(dialog->layout()->itemAt(0)->layout())->labelForField(value));
+        QVERIFY(caption);
+        QCOMPARE(caption->buddy(), value);
+        QCOMPARE(caption->y(), value->y());
+        reached << value->objectName();
+        QTest::keyClick(value, Qt::Key_Tab);
+    }
+    QCOMPARE(reached, shown);
+    QCOMPARE(qobject_cast<QPushButton *>(dialog->focusWidget())->text(), QStringLiteral("OK"));
     dialog->close();
 
     // Not enabled: the phrase, and nothing else.
@@ -356,6 +389,42 @@ void PageToolsTest::findAndPageSource()
     QTRY_VERIFY(f.window->findChild<QWidget *>(QStringLiteral("pageSourceWindow")));
     auto *source = f.window->findChild<QWidget *>(QStringLiteral("pageSourceWindow"))->findChild<QPlainTextEdit *>();
     QCOMPARE(source->toPlainText(), f.engine.pageText);
+}
+
+void PageToolsTest::findStartsOnItsTextAndSaysWhatItCannotFind()
+{
+    Fixture f;
+    f.engine.documentLoaded = true;
+    f.engine.pageText = QStringLiteral("<p>Hello there</p>");
+    f.find<QAction>("FindDialogOnPage1")->trigger();
+    auto *dialog = f.window->findChild<QDialog *>(QStringLiteral("findDialog"));
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *findWhat = dialog->findChild<QLineEdit *>(QStringLiteral("findWhat"));
+    auto *findNext = dialog->findChild<QPushButton *>(QStringLiteral("findNext"));
+    QCOMPARE(dialog->focusWidget(), findWhat);
+    QTest::keyClicks(findWhat, QStringLiteral("nowhere"));
+    // Tab to Find Next and press it, as a keyboard user does.
+    QTest::keyClick(findWhat, Qt::Key_Tab);
+    QCOMPARE(dialog->focusWidget(), findNext);
+    QTest::keyClick(findNext, Qt::Key_Space);
+    auto *announcer = dialog->findChild<PageAnnouncer *>();
+    QVERIFY(announcer);
+    QTRY_VERIFY(announcer->isVisible());
+    QCOMPARE(announcer->text(), QStringLiteral("Cannot find \"nowhere\""));
+
+    // Asked for again, from the page or in the dialog, it starts on the text,
+    // selected: the next word typed replaces it.
+    for (const bool inDialog : {false, true}) {
+        findNext->setFocus();
+        if (inDialog)
+            QTest::keyClick(findNext, Qt::Key_F, Qt::ControlModifier);
+        else
+            f.find<QAction>("FindDialogOnPage1")->trigger();
+        QCOMPARE(dialog->focusWidget(), findWhat);
+        QCOMPARE(findWhat->selectedText(), findWhat->text());
+    }
+    QTest::keyClicks(dialog->focusWidget(), QStringLiteral("hello"));
+    QCOMPARE(findWhat->text(), QStringLiteral("hello"));
 }
 
 void PageToolsTest::zoomPanelSetsZoomAtEachKeystroke()
@@ -464,6 +533,96 @@ void PageToolsTest::linkListShowsActivePageLinksAndOpensOne()
     emit f.engine.BeforeNavigate2(QStringLiteral("http://other-site.test/"));
     QVERIFY(!panel->isVisible());
     QCOMPARE(list->count(), 0);
+}
+
+void PageToolsTest::panelsTakeTheFocusAndSayWhatTheyAre()
+{
+    Fixture f;
+    f.engine.reportAndCommit(StartPage);
+    const struct {
+        const char *command;
+        const char *panel;
+        const char *focus;
+        const char *said;
+    } panels[] = {
+        {"N1001", "ZoomPanel", "ZoomPage", "Zoom panel."},
+        {"IPAddress1", "PanelIP", "MemoIP", "IP address panel. 192.0.2.7, 198.51.100.3"},
+        {"AlllinksonPage1", "Panellinks", "ListBoxLinks", "Links panel."},
+    };
+    for (const auto &p : panels) {
+        QVERIFY(f.focusPage());
+        f.find<QAction>(p.command)->trigger();
+        auto *panel = f.find<QWidget>(p.panel);
+        QVERIFY(panel->isVisible());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(
+            focus && (focus == f.find<QWidget>(p.focus) || f.find<QWidget>(p.focus)->isAncestorOf(focus)), p.panel);
+        QVERIFY(!panel->accessibleName().isEmpty());
+        QVERIFY(!panel->accessibleDescription().isEmpty());
+        auto *announcer = panel->findChild<PageAnnouncer *>();
+        QVERIFY2(announcer && announcer->isVisible(), p.panel);
+        QVERIFY2(announcer->text().startsWith(QLatin1String(p.said)), qPrintable(announcer->text()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY2(!panel->isVisible(), p.panel);
+    }
+    // Typed at once, the zoom factor replaces what the box held.
+    f.find<QAction>("N1001")->trigger();
+    f.engine.zoomTexts.clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QCOMPARE(f.engine.zoomTexts, QStringList{QStringLiteral("2")});
+}
+
+void PageToolsTest::panelsStayOffTheBarsAndEachOther_data()
+{
+    // The window on 1280x1024 and 1024x768 screens, at scale 1 and at scale
+    // 2 (half as many device-independent pixels).
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("1280x1024") << QSize(1280, 990);
+    QTest::addRow("1024x768") << QSize(1024, 730);
+    QTest::addRow("1280x1024 at 2") << QSize(640, 490);
+    QTest::addRow("1024x768 at 2") << QSize(512, 362);
+}
+
+void PageToolsTest::panelsStayOffTheBarsAndEachOther()
+{
+    QFETCH(QSize, size);
+    Fixture f;
+    f.engine.reportAndCommit(StartPage);
+    f.window->resize(size);
+    for (const char *command : {"N1001", "IPAddress1", "AlllinksonPage1"})
+        f.find<QAction>(command)->trigger();
+    QTest::qWait(50);
+
+    auto *area = f.find<QWidget>("ClientArea");
+    const QRect page = f.find<QWidget>("WebBrowser1")->geometry();
+    const auto inArea = [area](QWidget *widget) { return QRect(widget->mapTo(area, QPoint()), widget->size()); };
+    std::vector<QRect> panels;
+    for (const char *name : {"ZoomPanel", "PanelIP", "Panellinks"}) {
+        auto *panel = f.find<QWidget>(name);
+        QVERIFY2(panel->isVisible(), name);
+        const QRect geometry = inArea(panel);
+        QVERIFY2(page.contains(geometry),
+            qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves the page")
+                           .arg(QLatin1String(name))
+                           .arg(geometry.x())
+                           .arg(geometry.y())
+                           .arg(geometry.width())
+                           .arg(geometry.height())));
+        panels.push_back(geometry);
+    }
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        for (std::size_t j = i + 1; j < panels.size(); ++j)
+            QVERIFY2(!panels[i].intersects(panels[j]), qPrintable(QStringLiteral("panels %1 and %2").arg(i).arg(j)));
+    // Every launch button, "Links" and the mail sites on a second row too, is
+    // clear of every panel.
+    for (QWidget *shown :
+        {f.find<QWidget>("LinksBandText"), f.find<QWidget>("SpeedButton5"), f.find<QWidget>("SpeedButton6")}) {
+        QVERIFY(shown->isVisible());
+        for (const QRect &panel : panels)
+            QVERIFY2(!panel.intersects(inArea(shown)), qPrintable(shown->objectName()));
+    }
+    // The list keeps room for a few links.
+    QVERIFY(f.find<QWidget>("ListBoxLinks")->height() >= 3 * f.find<QWidget>("ListBoxLinks")->fontMetrics().height());
 }
 
 VANTREEL_TEST_MAIN(PageToolsTest)

@@ -5,6 +5,7 @@
 #include "prompts/CertificateQuestion.h"
 #include "prompts/DialogPrompts.h"
 #include "prompts/ExternalLinkQuestion.h"
+#include "prompts/PageDialog.h"
 #include "prompts/PermissionQuestion.h"
 #include "prompts/SignInDialog.h"
 
@@ -27,6 +28,10 @@ private slots:
     void questionsGiveTheirAnswers();
     void keysGiveTheSafeAnswer_data();
     void keysGiveTheSafeAnswer();
+    void focusStartsOnTheSafeAnswer_data();
+    void focusStartsOnTheSafeAnswer();
+    void pageDialogsStartWhereAKeyLosesNothing_data();
+    void pageDialogsStartWhereAKeyLosesNothing();
     void hugeAddressStaysInsideTheScreen();
     void closingTheWindowDuringAQuestionGivesTheSafeAnswer();
 
@@ -107,6 +112,7 @@ void PromptDialogsTest::signInShowsPageTextPlainAndMasksThePassword()
 // Which button gives which answer, for the three yes-or-no questions.
 enum class Question { Certificate, Permission, ExternalLink };
 Q_DECLARE_METATYPE(Question)
+Q_DECLARE_METATYPE(PageDialogRequest::Kind)
 
 namespace {
 // Asks question through prompts; the answer as "risky" or "safe".
@@ -214,6 +220,57 @@ void PromptDialogsTest::keysGiveTheSafeAnswer()
     });
     QCOMPARE(Ask(prompts, window.get(), question), QStringLiteral("safe"));
     QVERIFY_ANSWERED(shown);
+}
+
+void PromptDialogsTest::focusStartsOnTheSafeAnswer_data()
+{
+    QTest::addColumn<Question>("question");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("safe");
+    for (const auto &q : Questions)
+        QTest::addRow("%s", q.dialog) << q.question << q.dialog << QString::fromLatin1(q.safe);
+}
+
+void PromptDialogsTest::focusStartsOnTheSafeAnswer()
+{
+    QFETCH(Question, question);
+    QFETCH(QString, dialog);
+    QFETCH(QString, safe);
+
+    // The key a person presses on the focused button without looking, Space,
+    // gives the safe answer too.
+    ModalDriver shown(dialog, [&](QDialog &d) {
+        QCOMPARE(d.focusWidget(), d.findChild<QPushButton *>(safe));
+        QTest::keyClick(d.focusWidget(), Qt::Key_Space);
+    });
+    QCOMPARE(Ask(prompts, window.get(), question), QStringLiteral("safe"));
+    QVERIFY_ANSWERED(shown);
+}
+
+void PromptDialogsTest::pageDialogsStartWhereAKeyLosesNothing_data()
+{
+    QTest::addColumn<PageDialogRequest::Kind>("kind");
+    QTest::addColumn<QString>("focus");
+    QTest::addRow("alert") << PageDialogRequest::Kind::Alert << "ok";
+    QTest::addRow("confirm") << PageDialogRequest::Kind::Confirm << "cancel";
+    QTest::addRow("prompt") << PageDialogRequest::Kind::Prompt << "text";
+    QTest::addRow("leave") << PageDialogRequest::Kind::Leave << "cancel";
+}
+
+void PromptDialogsTest::pageDialogsStartWhereAKeyLosesNothing()
+{
+    QFETCH(PageDialogRequest::Kind, kind);
+    QFETCH(QString, focus);
+
+    PageDialogRequest request;
+    request.kind = kind;
+    request.origin = site;
+    request.message = QStringLiteral("Sure?");
+    PageDialog dialog(request, window.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(dialog.focusWidget());
+    QCOMPARE(dialog.focusWidget()->objectName(), focus);
 }
 
 void PromptDialogsTest::hugeAddressStaysInsideTheScreen()

@@ -1,5 +1,6 @@
 #include "TestApplication.h"
 
+#include "common/PageAnnouncer.h"
 #include "store/BrowserStore.h"
 #include "storewindows/AddFavoriteDialog.h"
 #include "storewindows/FavoritesMenu.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -85,6 +87,40 @@ private slots:
         QTest::keyClick(visits, Qt::Key_Enter);
         QCOMPARE(opened.size(), 3);
         QCOMPARE(opened.at(2).at(0).toUrl(), QUrl("https://new.example/"));
+    }
+
+    void historyWindowIsAWindowThatSaysWhatItFoundAndEscCloses()
+    {
+        HistoryStore &history = m_store->history();
+        for (int i = 0; i < 12; ++i)
+            history.recordVisit(QUrl(QString("https://debian.example/%1").arg(i)), QString("Debian %1").arg(i));
+        history.recordVisit(QUrl("https://wiki.example/"), "Wiki");
+        HistoryWindow window(history);
+        window.setWindowFlag(Qt::Window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
+
+        auto *said = window.findChild<PageAnnouncer *>();
+        QVERIFY(said);
+        const struct {
+            const char *typed;
+            const char *heard;
+        } searches[] = {{"debian", "12 pages"}, {"\b\b\b\b\b\bwik", "1 page"}, {"zz", "No pages found"}};
+        window.searchBox()->setFocus();
+        for (const auto &search : searches) {
+            QTest::keyClicks(window.searchBox(), search.typed);
+            QTRY_COMPARE(said->text(), QString(search.heard));
+            QVERIFY(said->isVisible());
+        }
+
+        // Esc closes it, from the search box or the list.
+        QTest::keyClick(window.searchBox(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(window.visits(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
     }
 
     void suggestionPopupLeavesTheTypingInTheBox()
@@ -215,6 +251,48 @@ private slots:
         QVERIFY(tree->moveTo(folder, nullptr, Place::On)); // below all rows
         QVERIFY(!tree->moveTo(folder, dialog.itemOf(a), Place::Below)); // never into itself
         QCOMPARE(tree->topLevelItemCount(), 1);
+    }
+
+    void organizeFavoritesTabsAsShownAndEntersOnARow()
+    {
+        FavoritesStore &favorites = m_store->favorites();
+        favorites.addFolder(FavoritesStore::RootId, "Folder");
+        favorites.addFavorite(FavoritesStore::RootId, "A", QUrl("https://a.example/"));
+        OrganizeFavoritesDialog dialog(favorites);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        FavoritesTreeWidget *tree = dialog.tree();
+        // A row is current before the list is entered, the first one.
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+
+        // The order on screen: the list, the buttons beside it from the top,
+        // then the buttons below.
+        QList<QWidget *> shown{tree};
+        QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
+        std::sort(buttons.begin(), buttons.end(), [&dialog](QPushButton *a, QPushButton *b) {
+            const QPoint pa = a->mapTo(&dialog, QPoint()), pb = b->mapTo(&dialog, QPoint());
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        for (QPushButton *button : buttons) {
+            if (button->isEnabled()) // Tab passes over "Undo Delete" with nothing to undo
+                shown << button;
+        }
+        tree->setFocus();
+        QList<QWidget *> reached;
+        for (int i = 0; i < shown.size(); ++i) {
+            reached << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const auto names = [](const QList<QWidget *> &widgets) {
+            QStringList texts;
+            for (QWidget *widget : widgets) {
+                auto *button = qobject_cast<QPushButton *>(widget);
+                texts << (button ? button->text() : widget->objectName());
+            }
+            return texts;
+        };
+        QCOMPARE(names(reached), names(shown));
     }
 
     void importAndExportThroughTheDialog()

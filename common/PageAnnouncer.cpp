@@ -1,4 +1,4 @@
-#include "PageAnnouncer.h"
+#include "common/PageAnnouncer.h"
 
 #include "common/DisplayText.h"
 

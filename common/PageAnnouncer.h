@@ -3,11 +3,13 @@
 #include <QTimer>
 #include <QWidget>
 
-// Tells a screen reader that a page has finished loading, as web browsers
-// do: the person hears the page's title after following a link. Qt 6.4 has
-// no announcement event, so this is a notification that appears for a few
-// seconds (a screen reader speaks a notification as it appears); it is one
-// pixel, draws nothing and takes no clicks, so nobody else sees it.
+// Tells a screen reader a short phrase that no focused control says: that a
+// page has finished loading, as web browsers do (the person hears the page's
+// title after following a link), that a search found nothing, what a panel
+// just opened is. Qt 6.4 has no announcement event, so this is a
+// notification that appears for a few seconds (a screen reader speaks a
+// notification as it appears); it is one pixel, draws nothing and takes no
+// clicks, so nobody else sees it. It speaks from the window it sits in.
 class PageAnnouncer final : public QWidget {
     Q_OBJECT
 
