@@ -58,6 +58,8 @@ NavigationFeature::NavigationFeature(WindowHost &host, Ui::TMainForm &form, cons
         [this](const QString &text) { m_navigation.boxEdited(text); });
 
     handle(ui.Stop2, &QAction::triggered, [this] { m_host.engine().Stop(); });
+    // The keys every browser gives its reload.
+    ui.Refresh2->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     handle(ui.Refresh2, &QAction::triggered, [this] { GoToAddress(); });
     // The toolbar's Stop and Refresh carry out the Go menu's commands.
     handle(ui.StopAction, &QAction::triggered, [this] { m_host.engine().Stop(); });

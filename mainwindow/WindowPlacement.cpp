@@ -32,15 +32,36 @@ void WindowPlacement::shown()
     if (std::exchange(m_placed, true))
         return;
     QWidget *window = m_host.window();
-    if (const TMainForm *opener = m_origin.opener()) {
-        window->resize(opener->size());
-        window->move(opener->pos() + CascadeOffset);
-    } else if (m_keepPlace && !OtherMainWindowShown(window)) {
+    const QList<QWidget *> others = OtherMainWindowsShown(window);
+    if (const QWidget *from = m_origin.opener() ? m_origin.opener() : others.value(0)) {
+        cascadeFrom(*from, others);
+    } else if (m_keepPlace) {
         const QByteArray saved = QSettings().value(QLatin1String(WindowPlaceKey)).toByteArray();
         if (!saved.isEmpty())
             window->restoreGeometry(saved);
     }
     fitToScreen();
+}
+
+void WindowPlacement::cascadeFrom(const QWidget &from, const QList<QWidget *> &others)
+{
+    // Every window comes a title bar lower and to the right of the one it
+    // follows: windows opened together (restored, handed over, a link's) are
+    // each seen, none exactly over another. The new window is not framed
+    // yet; its frame will be the one it follows.
+    QWidget *window = m_host.window();
+    const QRect outer = from.frameGeometry();
+    const QRect inner = from.geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+        outer.bottom() - inner.bottom());
+    // No frame known, or too thin to be a title bar: the usual title bar's.
+    const int step = frame.top() >= 12 ? frame.top() : CascadeOffset.y();
+    QList<QPoint> taken;
+    for (const QWidget *other : others)
+        taken << other->frameGeometry().topLeft();
+    const QScreen *screen = from.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    window->setGeometry(CascadeFrom(outer, step, available, taken).marginsRemoved(frame));
 }
 
 void WindowPlacement::activated()

@@ -2,12 +2,15 @@
 
 #include "mainwindow/WindowFeature.h"
 
+#include <QList>
+
 class FullScreenFeature;
 class WindowOrigin;
 
 // Where the window goes and stays: at its designed size in the screen's
-// middle when built; when first shown, where the person left the last window
-// (kept in the settings when keepPlace) or over its opener, shifted; always
+// middle when built; when first shown, cascaded from its opener or from the
+// other windows on screen, or, the first, where the person left the last
+// window (kept in the settings when keepPlace); always
 // wholly within the screen, frame included, once the window manager has
 // framed it too. The place is kept as the window closes, unless the page had
 // it full screen.
@@ -26,6 +29,7 @@ public:
 
 private:
     void fitToScreen();
+    void cascadeFrom(const QWidget &from, const QList<QWidget *> &others);
 
     bool m_keepPlace;
     const WindowOrigin &m_origin;

@@ -1,7 +1,7 @@
 #include "storewindows/HistoryWindow.h"
 
 #include "common/DisplayText.h"
-
+#include "common/WindowFit.h"
 #include "store/HistoryStore.h"
 
 #include <QHeaderView>
@@ -35,6 +35,7 @@ HistoryWindow::HistoryWindow(HistoryStore &history, QWidget *parent)
     , m_visits(new QTreeWidget(this))
 {
     setWindowTitle(tr("History"));
+    WindowFit::manage(this, WindowFit::Kind::Window, "history");
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setPlaceholderText(tr("Search history"));
     m_search->setClearButtonEnabled(true);

@@ -1,6 +1,7 @@
 #include "storewindows/OrganizeFavoritesDialog.h"
 
 #include "common/DisplayText.h"
+#include "common/WindowFit.h"
 #include "store/FavoritesStore.h"
 #include "storewindows/FavoritesTreeWidget.h"
 
@@ -27,6 +28,7 @@ OrganizeFavoritesDialog::OrganizeFavoritesDialog(FavoritesStore &favorites, QWid
     , m_undo(new QPushButton(tr("&Undo Delete"), this))
 {
     setWindowTitle(tr("Organize Favorites"));
+    WindowFit::manage(this, WindowFit::Kind::Dialog, "organizeFavorites");
     m_tree->setObjectName(QStringLiteral("favorites"));
     m_tree->setAccessibleName(tr("Favorites"));
     m_tree->setHeaderLabels({tr("Name"), tr("Address")});
