@@ -16,7 +16,8 @@ BrowserWindows::BrowserWindows(
     , m_settings(std::move(settings))
 {
     m_services.quitProgram = [this] { quit(); };
-    m_services.openWindow = [this] { openWindow(); };
+    // In front, as any window the person asked for.
+    m_services.openWindow = [this] { openAddresses({QString()}); };
     if (!downloads)
         return;
     m_services.downloads = downloads;

@@ -132,6 +132,10 @@ void WindowFit::place()
         placed.moveTopLeft(m_window->pos());
     m_window->setGeometry(placed);
     fit(frame);
+    // A dialog that keeps no size is not one to resize: the window manager
+    // then offers no maximise button either.
+    if (m_kind == Kind::Dialog && m_sizeKey.isEmpty())
+        m_window->setFixedSize(m_window->size());
     m_placedSize = m_window->size();
 }
 

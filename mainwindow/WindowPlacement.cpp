@@ -55,7 +55,7 @@ void WindowPlacement::cascadeFrom(const QWidget &from, const QList<QWidget *> &o
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
         outer.bottom() - inner.bottom());
     // No frame known, or too thin to be a title bar: the usual title bar's.
-    const int step = frame.top() >= 12 ? frame.top() : CascadeOffset.y();
+    const int step = frame.top() > 4 ? frame.top() : CascadeOffset.y();
     QList<QPoint> taken;
     for (const QWidget *other : others)
         taken << other->frameGeometry().topLeft();

@@ -39,6 +39,7 @@ private:
     struct Kind {
         const char *name;
         bool dialog;
+        bool resizable;
         std::function<QWidget *(QWidget *owner, WindowsFitTest &)> make;
     };
     static const std::vector<Kind> &kinds();
@@ -66,32 +67,32 @@ QString Describe(const QRect &r)
 const std::vector<WindowsFitTest::Kind> &WindowsFitTest::kinds()
 {
     static const std::vector<Kind> table{
-        {"History", false,
+        {"History", false, true,
             [](QWidget *owner, WindowsFitTest &t) -> QWidget * {
                 auto *w = new HistoryWindow(t.m_store->history(), owner);
                 w->setWindowFlag(Qt::Window);
                 return w;
             }},
-        {"Organize Favorites", true,
+        {"Organize Favorites", true, true,
             [](QWidget *owner, WindowsFitTest &t) -> QWidget * {
                 return new OrganizeFavoritesDialog(t.m_store->favorites(), owner);
             }},
-        {"Add to Favorites", true,
+        {"Add to Favorites", true, false,
             [](QWidget *owner, WindowsFitTest &t) -> QWidget * {
                 return new AddFavoriteDialog(t.m_store->favorites(), QUrl(QStringLiteral("https://example.org/")),
                     QStringLiteral("Example"), owner);
             }},
-        {"page source", false,
+        {"page source", false, true,
             [](QWidget *owner, WindowsFitTest &) -> QWidget * {
                 return new PageSourceWindow(QUrl(QStringLiteral("https://example.org/")),
                     QStringLiteral("<html>%1</html>").arg(QString(4000, QLatin1Char('x'))), owner);
             }},
         // The program's one downloads window has no parent: it comes over
         // the window it was asked for in, the active one.
-        {"Downloads", false, [](QWidget *, WindowsFitTest &) -> QWidget * { return new DownloadsWindow(); }},
-        {"Page Properties", true,
+        {"Downloads", false, true, [](QWidget *, WindowsFitTest &) -> QWidget * { return new DownloadsWindow(); }},
+        {"Page Properties", true, false,
             [](QWidget *owner, WindowsFitTest &) -> QWidget * { return new PagePropertiesDialog(owner); }},
-        {"About", true,
+        {"About", true, false,
             [](QWidget *owner, WindowsFitTest &t) -> QWidget * {
                 return new TAboutBox({QStringLiteral("Ada Maker"), QStringLiteral("ada@example.org"), {},
                                          QStringLiteral("Web engine: Test Engine 1.0")},
@@ -148,6 +149,9 @@ void WindowsFitTest::eachWindowFitsAndLiesOverItsOwner()
         QVERIFY(flags & Qt::WindowTitleHint);
         QVERIFY2(window->width() >= WindowFit::captionWidth(window.get()), qPrintable(QString::number(window->width())));
     }
+    // A window the person may size, and only that, can be sized: the window
+    // manager offers to maximise no other.
+    QCOMPARE(window->minimumSize() != window->maximumSize(), k.resizable);
 }
 
 void WindowsFitTest::aSizeThePersonGaveIsKeptAndStillFits()
