@@ -6,12 +6,17 @@
 #include "mainwindow/WindowOrigin.h"
 #include "mainwindow/WindowPlace.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
 
 namespace {
 // Where the last window closed was, for the next start.
 constexpr auto WindowPlaceKey = "window/geometry";
+// How long the window manager takes to put a window back from full screen.
+constexpr int LeavingFullScreenMs = 1000;
 } // namespace
 
 WindowPlacement::WindowPlacement(WindowHost &host, QSize clientArea, bool keepPlace, const WindowOrigin &origin,
@@ -22,6 +27,7 @@ WindowPlacement::WindowPlacement(WindowHost &host, QSize clientArea, bool keepPl
     , m_fullScreen(fullScreen)
 {
     QWidget *window = host.window();
+    window->installEventFilter(this);
     window->resize(clientArea);
     if (const QScreen *screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
@@ -75,6 +81,26 @@ void WindowPlacement::activated()
         m_framed = true;
         fitToScreen();
     }
+}
+
+bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *window = m_host.window();
+    if (watched != window)
+        return false;
+    if (event->type() == QEvent::WindowStateChange
+        && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowFullScreen)
+        && !window->isFullScreen()) {
+        // Back from full screen, the window manager frames the window again
+        // and, at a large scale, puts it back a title bar lower than it was,
+        // its bottom off the screen: for a moment, each place it is given is
+        // fitted to the screen.
+        m_leftFullScreen = true;
+        QTimer::singleShot(LeavingFullScreenMs, this, [this] { m_leftFullScreen = false; });
+    } else if (m_leftFullScreen && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        QTimer::singleShot(0, this, &WindowPlacement::fitToScreen);
+    }
+    return false;
 }
 
 void WindowPlacement::keep()

@@ -27,6 +27,9 @@ public:
     // The window is closing: its place is kept for the next start.
     void keep();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fitToScreen();
     void cascadeFrom(const QWidget &from, const QList<QWidget *> &others);
@@ -36,4 +39,5 @@ private:
     const FullScreenFeature &m_fullScreen;
     bool m_placed = false;
     bool m_framed = false; // fitted again once the frame was known
+    bool m_leftFullScreen = false; // fitted again as the window manager puts it back
 };
