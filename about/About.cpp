@@ -7,6 +7,7 @@
 #include "common/ErrorBox.h"
 #include "common/ProgramName.h"
 #include "common/WindowActivation.h"
+#include "common/WindowFit.h"
 #include "desktop/DesktopLauncher.h"
 #include "speech/SpeechVoice.h"
 
@@ -34,6 +35,7 @@ TAboutBox::TAboutBox(Details details, SpeechVoice &voice, DesktopLauncher &launc
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    WindowFit::manage(this, WindowFit::Kind::Dialog);
     FormActivationWatcher::markAsOwnForm(this);
 
     ui->Image1->setPixmap(DrawnGlyph(QStringLiteral("app/vantreel-48")).pixmap(48, 48));

@@ -16,6 +16,8 @@ BrowserWindows::BrowserWindows(
     , m_settings(std::move(settings))
 {
     m_services.quitProgram = [this] { quit(); };
+    // In front, as any window the person asked for.
+    m_services.openWindow = [this] { openAddresses({QString()}); };
     if (!downloads)
         return;
     m_services.downloads = downloads;
@@ -135,14 +137,15 @@ TMainForm *BrowserWindows::makeWindow(MainSettings settings, std::unique_ptr<Htm
     HtmlEngine *adapter = engine.get();
     auto *window = new TMainForm(std::move(engine), m_services, std::move(settings));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    adapter->setNewWindowHandler([this, opener = QPointer(window)] { return openScriptWindow(opener); });
+    adapter->setNewWindowHandler(
+        [this, opener = QPointer(window)](NewWindowPlace place) { return openScriptWindow(opener, place); });
     m_windows.removeAll(nullptr);
     m_windows << window;
     emit windowOpened(window);
     return window;
 }
 
-HtmlEngine *BrowserWindows::openScriptWindow(TMainForm *opener)
+HtmlEngine *BrowserWindows::openScriptWindow(TMainForm *opener, NewWindowPlace place)
 {
     // The engine loads what the page asked for into the new window's page;
     // that navigation is reported there like any other.
@@ -150,8 +153,19 @@ HtmlEngine *BrowserWindows::openScriptWindow(TMainForm *opener)
     HtmlEngine *adapter = engine.get();
     TMainForm *window = makeWindow(m_settings, std::move(engine));
     window->markOpenedByScript(opener);
+    // A link opened to read later goes behind the page being read, which
+    // keeps the keys; the window manager may still stack a new window on
+    // top, so the opener is raised again once the new one is up.
+    if (place == NewWindowPlace::Behind)
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
     // Shown once the engine has the new page and has begun to fetch it: the
     // window's first layout and paint then overlap the request, not delay it.
-    QTimer::singleShot(0, window, &QWidget::show);
+    QTimer::singleShot(0, window, [window, place, opener = QPointer(opener)] {
+        window->show();
+        if (place == NewWindowPlace::Behind && opener) {
+            opener->raise();
+            opener->activateWindow();
+        }
+    });
     return adapter;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/HtmlEngine.h"
 #include "mainwindow/MainServices.h"
 
 #include <QList>
@@ -49,7 +50,7 @@ signals:
 
 private:
     TMainForm *makeWindow(MainSettings settings, std::unique_ptr<HtmlEngine> engine);
-    HtmlEngine *openScriptWindow(TMainForm *opener);
+    HtmlEngine *openScriptWindow(TMainForm *opener, NewWindowPlace place);
     static bool openedOnlyForThis(const TMainForm &window);
     // The open window whose engine it is, or null.
     TMainForm *windowOf(const HtmlEngine *engine) const;

@@ -81,7 +81,7 @@ public:
     QMenu *createStandardContextMenu() override { return new QMenu; }
     void answerPermission(const QUrl &, PagePermission, bool) override { }
     void exitFullScreen() override { }
-    void setNewWindowHandler(std::function<HtmlEngine *()>) override { }
+    void setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)>) override { }
 
 private:
     QPointer<QWidget> m_view = new QWidget;

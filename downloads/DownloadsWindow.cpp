@@ -1,5 +1,6 @@
 #include "downloads/DownloadsWindow.h"
 
+#include "common/WindowFit.h"
 #include "downloads/DownloadRow.h"
 
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@ DownloadsWindow::DownloadsWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("downloadsWindow"));
     setWindowTitle(Text::Caption);
+    WindowFit::manage(this, WindowFit::Kind::Window, "downloads");
     // The main windows decide when the program ends; this one alone does not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(560, 360);

@@ -169,10 +169,10 @@ void EnginePage::addressChanged(const QUrl &url)
     emitLater([this, shown, sameDocument] { emit committed(shown, sameDocument); });
 }
 
-QWebEnginePage *EnginePage::createWindow(WebWindowType)
+QWebEnginePage *EnginePage::createWindow(WebWindowType type)
 {
     // Links meant for a tab open in a window of their own: the browser has no tabs.
-    QWebEnginePage *page = m_newWindow ? m_newWindow() : nullptr;
+    QWebEnginePage *page = m_newWindow ? m_newWindow(type) : nullptr;
     if (page)
         prepareForAdoption(page);
     return page;

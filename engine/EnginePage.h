@@ -37,7 +37,10 @@ public:
 
     // Gives the page in which a window the page asks for opens; nullptr
     // refuses it. Unset, every such request is refused.
-    void setNewWindowHandler(std::function<QWebEnginePage *()> handler) { m_newWindow = std::move(handler); }
+    void setNewWindowHandler(std::function<QWebEnginePage *(WebWindowType)> handler)
+    {
+        m_newWindow = std::move(handler);
+    }
 
     // Whether url is where the top-level page's navigation under way is
     // going (redirects followed), as opposed to a frame's or a resource's
@@ -83,7 +86,7 @@ private:
     // The address the person asked for, as it was reported.
     QUrl pageAddress() const;
 
-    std::function<QWebEnginePage *()> m_newWindow;
+    std::function<QWebEnginePage *(WebWindowType)> m_newWindow;
     QPointer<HtmlEngine> m_engine;
     // Where the top-level navigation under way is going; empty once it ended.
     QUrl m_topLevelTarget;

@@ -45,6 +45,11 @@ class QWidget;
 // GUI thread and never from inside the call itself. A page that goes away
 // before answering never calls it. The engine shows no dialog of its own: it
 // hands out data and actions, and the window's page tools build the dialogs.
+// Where a window the page asks for goes: in front of the window that asked,
+// or behind it (a link the person opened with the middle button or Ctrl, to
+// read after the page at hand).
+enum class NewWindowPlace { Front, Behind };
+
 class HtmlEngine : public QObject {
     Q_OBJECT
 
@@ -130,7 +135,7 @@ public:
     virtual void loadAhead(const QString &address) { Q_UNUSED(address) }
     // Opens the windows the page asks for: handler gives the engine of a new
     // window (made by the same session), or nullptr to refuse.
-    virtual void setNewWindowHandler(std::function<HtmlEngine *()> handler) = 0;
+    virtual void setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)> handler) = 0;
 
 Q_SIGNALS:
     // A command that had already returned failed later. The window shows the

@@ -178,10 +178,14 @@ template <typename Callback> auto WebEngineAdapter::whilePageOpen(Callback callb
     };
 }
 
-void WebEngineAdapter::setNewWindowHandler(std::function<HtmlEngine *()> handler)
+void WebEngineAdapter::setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)> handler)
 {
-    m_page->setNewWindowHandler([handler = std::move(handler)]() -> QWebEnginePage * {
-        auto *engine = qobject_cast<WebEngineAdapter *>(handler ? handler() : nullptr);
+    m_page->setNewWindowHandler([handler = std::move(handler)](QWebEnginePage::WebWindowType type) -> QWebEnginePage * {
+        // The engine asks for a background tab for a middle click or
+        // Ctrl+click on a link, and a foreground one with Shift as well.
+        const NewWindowPlace place = type == QWebEnginePage::WebBrowserBackgroundTab ? NewWindowPlace::Behind
+                                                                                      : NewWindowPlace::Front;
+        auto *engine = qobject_cast<WebEngineAdapter *>(handler ? handler(place) : nullptr);
         return engine ? engine->page() : nullptr;
     });
 }

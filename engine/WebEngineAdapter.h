@@ -60,7 +60,7 @@ public:
     // of the load ahead through, then acts.
     void loadAhead(const QString &address) override;
     // The handler's engines are WebEngineAdapters of the same profile.
-    void setNewWindowHandler(std::function<HtmlEngine *()> handler) override;
+    void setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)> handler) override;
 
 private:
     // Wraps a page callback so that it runs only while the page and the

@@ -20,6 +20,7 @@
 #include "mainwindow/RememberFeature.h"
 #include "mainwindow/SystemPanels.h"
 #include "mainwindow/ViewBars.h"
+#include "mainwindow/WindowCommands.h"
 #include "mainwindow/WindowOrigin.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/ZoomFeature.h"
@@ -69,6 +70,7 @@ TMainForm::TMainForm(std::unique_ptr<HtmlEngine> engine, MainServices services, 
         *m_fullScreen);
     m_closing = std::make_unique<ClosingFeature>(
         host, *ui, m_services.downloads, m_services.quitProgram, *m_pageDialogs, *m_placement);
+    m_windowCommands = std::make_unique<WindowCommands>(host, *ui, m_services.openWindow);
 
     SetUpAccess(this, *ui, m_engine->view(), m_navigation->statusPanel());
     auto *anchors = new OverlayAnchors(ui->ClientArea, DesignClientArea, ui->WebBrowser1);

@@ -27,6 +27,7 @@ class SystemPanels;
 class ViewBars;
 class VisitHistory;
 class WindowOrigin;
+class WindowCommands;
 class WindowPlacement;
 class ZoomFeature;
 
@@ -108,4 +109,5 @@ private:
     std::unique_ptr<FullScreenFeature> m_fullScreen;
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<ClosingFeature> m_closing;
+    std::unique_ptr<WindowCommands> m_windowCommands;
 };

@@ -30,6 +30,9 @@ struct MainServices {
     // Ends the program as File, Exit does: every main window closes, each
     // asking its page first. Unset: Exit closes the window it was given in.
     std::function<void()> quitProgram = nullptr;
+    // Opens the start page in a new main window (File, New Window). Unset:
+    // the command is not offered.
+    std::function<void()> openWindow = nullptr;
     // Who answers a page's questions (sign-in, certificates, permissions,
     // other programs), and the answers kept for the program's run, shared by
     // all windows. Unset: the window asks with dialogs and remembers alone.

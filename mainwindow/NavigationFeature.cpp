@@ -66,6 +66,8 @@ NavigationFeature::NavigationFeature(WindowHost &host, Ui::TMainForm &form, cons
     addSearchEngineMenu();
 
     handle(ui.Stop2, &QAction::triggered, [this] { m_host.engine().Stop(); });
+    // The keys every browser gives its reload.
+    ui.Refresh2->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     handle(ui.Refresh2, &QAction::triggered, [this] { GoToAddress(); });
     // The toolbar's Stop and Refresh carry out the Go menu's commands.
     handle(ui.StopAction, &QAction::triggered, [this] { m_host.engine().Stop(); });

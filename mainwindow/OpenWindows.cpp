@@ -6,8 +6,15 @@
 
 bool OtherMainWindowShown(const QWidget *window)
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [window](const QWidget *widget) {
-        return widget != window && widget->isVisible() && qobject_cast<const TMainForm *>(widget);
-    });
+    return !OtherMainWindowsShown(window).isEmpty();
+}
+
+QList<QWidget *> OtherMainWindowsShown(const QWidget *window)
+{
+    QList<QWidget *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != window && widget->isVisible() && qobject_cast<const TMainForm *>(widget))
+            shown.insert(widget->isActiveWindow() ? 0 : shown.size(), widget);
+    }
+    return shown;
 }

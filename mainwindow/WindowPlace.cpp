@@ -1,15 +1,24 @@
 #include "mainwindow/WindowPlace.h"
 
-#include <algorithm>
-
-QRect FitToScreen(QRect window, const QRect &available)
+QRect CascadeFrom(QRect from, int step, const QRect &available, const QList<QPoint> &taken)
 {
     if (!available.isValid())
-        return window;
-    window.setSize(window.size().boundedTo(available.size()));
-    // Whatever sticks out on the right or at the bottom comes back first, so
-    // that the top left, with the window's menu and caption, is always on screen.
-    window.moveLeft(std::max(available.left(), std::min(window.left(), available.right() - window.width() + 1)));
-    window.moveTop(std::max(available.top(), std::min(window.top(), available.bottom() - window.height() + 1)));
-    return window;
+        return from.translated(step, step);
+    QRect place = FitToScreen(from, available);
+    for (qsizetype tries = 0; tries <= taken.size(); ++tries) {
+        place.translate(step, step);
+        if (!available.contains(place)) {
+            // A window near the screen's size would only ever go back to
+            // the corner, exactly over the first: it gives up the part that
+            // would leave the screen while it keeps half the screen.
+            const QRect kept = place.intersected(available);
+            if (kept.width() >= available.width() / 2 && kept.height() >= available.height() / 2)
+                place = kept;
+            else
+                place.moveTopLeft(available.topLeft());
+        }
+        if (!taken.contains(place.topLeft()))
+            break;
+    }
+    return FitToScreen(place, available);
 }

@@ -1,6 +1,7 @@
 #include "pagetools/PagePropertiesDialog.h"
 
 #include "common/DisplayText.h"
+#include "common/WindowFit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -64,6 +65,7 @@ PagePropertiesDialog::PagePropertiesDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("pagePropertiesDialog"));
     setWindowTitle(Text::Caption);
+    WindowFit::manage(this, WindowFit::Kind::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumWidth(420);
 

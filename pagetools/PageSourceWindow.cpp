@@ -1,6 +1,7 @@
 #include "pagetools/PageSourceWindow.h"
 
 #include "common/DisplayText.h"
+#include "common/WindowFit.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@ PageSourceWindow::PageSourceWindow(const QUrl &address, const QString &source, Q
     setObjectName(QStringLiteral("pageSourceWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Text::Caption.arg(DisplayText::address(address)));
+    WindowFit::manage(this, WindowFit::Kind::Window, "pageSource");
     resize(760, 560);
 
     auto *text = new QPlainTextEdit;

@@ -1,6 +1,7 @@
 #include "storewindows/AddFavoriteDialog.h"
 
 #include "common/DisplayText.h"
+#include "common/WindowFit.h"
 #include "store/FavoritesStore.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@ AddFavoriteDialog::AddFavoriteDialog(FavoritesStore &favorites, const QUrl &url,
     , m_folder(new QComboBox(this))
 {
     setWindowTitle(tr("Add to Favorites"));
+    WindowFit::manage(this, WindowFit::Kind::Dialog);
     // The name proposed is the title as shown, not as the page sent it.
     const QString name = DisplayText::title(title);
     m_name->setText(name.isEmpty() ? DisplayText::address(url) : name);

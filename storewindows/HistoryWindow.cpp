@@ -2,6 +2,7 @@
 
 #include "common/DisplayText.h"
 #include "common/PageAnnouncer.h"
+#include "common/WindowFit.h"
 
 #include "store/HistoryStore.h"
 
@@ -65,6 +66,7 @@ HistoryWindow::HistoryWindow(HistoryStore &history, QWidget *parent)
     }();
     Q_UNUSED(accessible);
     setWindowTitle(tr("History"));
+    WindowFit::manage(this, WindowFit::Kind::Window, "history");
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setPlaceholderText(tr("Search history"));
     m_search->setClearButtonEnabled(true);

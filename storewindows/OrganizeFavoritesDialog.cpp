@@ -1,6 +1,7 @@
 #include "storewindows/OrganizeFavoritesDialog.h"
 
 #include "common/DisplayText.h"
+#include "common/WindowFit.h"
 #include "store/FavoritesStore.h"
 #include "storewindows/FavoritesTreeWidget.h"
 
@@ -31,6 +32,7 @@ OrganizeFavoritesDialog::OrganizeFavoritesDialog(FavoritesStore &favorites, QWid
     , m_find(new QLineEdit(this))
 {
     setWindowTitle(tr("Organize Favorites"));
+    WindowFit::manage(this, WindowFit::Kind::Dialog, "organizeFavorites");
     m_tree->setObjectName(QStringLiteral("favorites"));
     m_tree->setAccessibleName(tr("Favorites"));
     m_tree->setHeaderLabels({tr("Name"), tr("Address")});

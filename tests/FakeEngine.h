@@ -72,7 +72,10 @@ public:
         permissionAnswers.push_back({origin, permission, granted});
     }
     void exitFullScreen() override { ++fullScreenExits; }
-    void setNewWindowHandler(std::function<HtmlEngine *()> handler) override { newWindow = std::move(handler); }
+    void setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)> handler) override
+    {
+        newWindow = std::move(handler);
+    }
     void pageSource(std::function<void(QString)> done) override
     {
         QTimer::singleShot(0, this, [done, html = pageText] { done(html); });
@@ -145,7 +148,7 @@ public:
     bool sameDocument = false;
     std::optional<PageProperties> properties;
     int prints = 0;
-    std::function<HtmlEngine *()> newWindow;
+    std::function<HtmlEngine *(NewWindowPlace)> newWindow;
     double zoom = 1.0;
     QStringList scripts;
     std::function<QVariant(const QString &script)> scriptAnswer;

@@ -74,7 +74,8 @@ struct ProgramWindows {
     }
     // A click of the person's on the element with the id, so that the page
     // sees a user gesture.
-    static bool click(TMainForm *window, const QString &id)
+    static bool click(TMainForm *window, const QString &id, Qt::MouseButton button = Qt::LeftButton,
+        Qt::KeyboardModifiers modifiers = {})
     {
         const QVariantList centre = evaluateJavaScriptSync(pageOf(window),
             QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
@@ -84,7 +85,7 @@ struct ProgramWindows {
         QWidget *input = window->engine().view()->focusProxy();
         if (!input || centre.size() != 2)
             return false;
-        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
+        QTest::mouseClick(input, button, modifiers, QPoint(centre[0].toInt(), centre[1].toInt()));
         return true;
     }
 };
@@ -103,6 +104,8 @@ private slots:
     void onlyThePagesOwnAddressAsksAboutItsCertificate();
     void fullScreenNoticeNamesTheSiteOverTheWindowAndGoes_data();
     void fullScreenNoticeNamesTheSiteOverTheWindowAndGoes();
+    void aLinkOpenedToReadLaterGoesBehind_data();
+    void aLinkOpenedToReadLaterGoesBehind();
     // Last: should the engine's crash on this path come back it ends the
     // program, and the cases above have reported by then.
     void writingIntoAWindowJustOpenedLeavesTheProgramRunning_data();
@@ -165,6 +168,48 @@ void HostilePagesTest::hugeTitleShowsCutInPageProperties()
     QCOMPARE(title->text().size(), DisplayText::MaxLength);
     QTest::qWait(100);
     QVERIFY(!image.openForReading());
+}
+
+void HostilePagesTest::aLinkOpenedToReadLaterGoesBehind_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("behind");
+    QTest::newRow("middle button") << Qt::MiddleButton << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Ctrl+click") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::newRow("Ctrl+Shift+click") << Qt::LeftButton
+                                      << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << false;
+}
+
+void HostilePagesTest::aLinkOpenedToReadLaterGoesBehind()
+{
+    // A page that would have the person lose the page at hand: its links
+    // opened to read later came up over it, exactly where it was.
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, behind);
+    ProgramWindows w;
+    w.server.page(QStringLiteral("/later"), "<html><head><title>later</title></head><body>later</body></html>");
+    w.server.page(QStringLiteral("/reading"),
+        "<html><head><title>reading</title></head><body>"
+        "<a id=link href='/later' style='display:block;height:40px'>read later</a></body></html>");
+    TMainForm *reading = w.open(QStringLiteral("/reading"));
+    QVERIFY(QTest::qWaitForWindowActive(reading));
+    const auto windowOpened = [&] { return w.windows->windows().size() >= 2; };
+    QVERIFY(WaitUntil(
+        [&] {
+            return windowOpened()
+                || (ProgramWindows::click(reading, QStringLiteral("link"), button, modifiers)
+                    && WaitUntil(windowOpened, 3000));
+        },
+        20000));
+    TMainForm *later = w.windows->windows().last();
+    QTRY_VERIFY(later->isVisible());
+    QTRY_COMPARE(ProgramWindows::pageOf(later)->title(), QStringLiteral("later"));
+    QTRY_COMPARE(QApplication::activeWindow(), behind ? reading : later);
+    QCOMPARE(ProgramWindows::pageOf(reading)->title(), QStringLiteral("reading"));
+    // Not where the page being read is: both are seen.
+    QVERIFY(later->frameGeometry().topLeft() != reading->frameGeometry().topLeft());
 }
 
 void HostilePagesTest::writingIntoAWindowJustOpenedLeavesTheProgramRunning_data()

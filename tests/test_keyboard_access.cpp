@@ -5,7 +5,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
+
+namespace {
+enum class Does { Reload, NewWindow, Close };
+} // namespace
+Q_DECLARE_METATYPE(Does)
 
 // The window reached with the keyboard alone, with a fake engine whose page
 // takes the focus as the real one does.
@@ -19,6 +26,10 @@ private slots:
     void tabRunsAddressBoxPageThenShownPanels();
     void escClosesEachPanelAndTheFocusGoesBack_data();
     void escClosesEachPanelAndTheFocusGoesBack();
+    void everydayKeys_data();
+    void everydayKeys();
+    void everydayKeysHaveOneMeaningEach();
+    void newWindowIsOfferedOnlyWhereWindowsCanOpen();
 
 private:
     static void focusablePage(Fixture &f) { f.engine.view()->setFocusPolicy(Qt::StrongFocus); }
@@ -149,6 +160,85 @@ void KeyboardAccessTest::escClosesEachPanelAndTheFocusGoesBack()
     QVERIFY(f.focusPage());
     QTest::keyClick(page, Qt::Key_Escape);
     QVERIFY(shown->isVisible());
+}
+
+void KeyboardAccessTest::everydayKeys_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("fromThePage");
+    QTest::addColumn<Does>("does");
+    const struct {
+        QKeySequence keys;
+        Does does;
+    } rows[] = {
+        {QKeySequence(Qt::Key_F5), Does::Reload},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), Does::Reload},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), Does::NewWindow},
+        {QKeySequence(Qt::CTRL | Qt::Key_W), Does::Close},
+        {QKeySequence(Qt::CTRL | Qt::Key_F4), Does::Close},
+    };
+    for (const auto &row : rows) {
+        for (const bool fromThePage : {true, false})
+            QTest::addRow("%s %s", qPrintable(row.keys.toString()), fromThePage ? "in the page" : "in the box")
+                << row.keys << fromThePage << row.does;
+    }
+}
+
+void KeyboardAccessTest::everydayKeys()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, fromThePage);
+    QFETCH(Does, does);
+    int windowsOpened = 0;
+    Fixture f([&windowsOpened](Fixture &f) {
+        focusablePage(f);
+        f.addServices = [&windowsOpened](MainServices &services) { services.openWindow = [&] { ++windowsOpened; }; };
+    });
+    if (fromThePage) {
+        QVERIFY(f.focusPage());
+    } else {
+        f.find<QComboBox>("URLs")->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(f.find<QComboBox>("URLs")->hasFocus());
+    }
+    const QStringList before = f.engine.navigations;
+
+    QTest::keySequence(QApplication::focusWidget(), keys);
+    QTest::qWait(50);
+    // Refresh asks the engine for the page again; the others leave it be.
+    QCOMPARE(f.engine.navigations, does == Does::Reload ? before + QStringList{StartPage} : before);
+    QCOMPARE(windowsOpened, does == Does::NewWindow ? 1 : 0);
+    // Closed as by its close box, which the window answers in closeEvent.
+    QTRY_COMPARE(f.window->isVisible(), does != Does::Close);
+}
+
+void KeyboardAccessTest::everydayKeysHaveOneMeaningEach()
+{
+    Fixture f([](Fixture &f) { f.addServices = [](MainServices &services) { services.openWindow = [] {}; }; });
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R),
+             QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_W),
+             QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
+        QStringList owners;
+        for (const QAction *action : f.window->findChildren<QAction *>())
+            if (action->shortcuts().contains(keys))
+                owners << action->objectName();
+        for (const QShortcut *shortcut : f.window->findChildren<QShortcut *>())
+            if (shortcut->keys().contains(keys))
+                owners << shortcut->parent()->objectName();
+        QVERIFY2(owners.size() == 1, qPrintable(keys.toString() + QLatin1String(": ") + owners.join(u',')));
+    }
+}
+
+void KeyboardAccessTest::newWindowIsOfferedOnlyWhereWindowsCanOpen()
+{
+    {
+        Fixture f([](Fixture &f) { f.addServices = [](MainServices &services) { services.openWindow = [] {}; }; });
+        const QList<QAction *> file = f.find<QMenu>("File1")->actions();
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(file.first()->objectName(), QStringLiteral("NewWindow1"));
+        QCOMPARE(file.first()->text(), QStringLiteral("New Window"));
+    }
+    Fixture alone;
+    QVERIFY(!alone.window->findChild<QAction *>(QStringLiteral("NewWindow1")));
 }
 
 VANTREEL_TEST_MAIN(KeyboardAccessTest)

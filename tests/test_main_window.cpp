@@ -88,7 +88,7 @@ void MainWindowTest::menuTree()
         {"&Go", "ForwardAction", "Forward", "", false, -1},
         {"&Go", "", "", "", true, -1},
         {"&Go", "Stop2", "Stop", "", true, -1},
-        {"&Go", "Refresh2", "Refresh", "", true, -1},
+        {"&Go", "Refresh2", "Refresh", "F5", true, -1},
         {"&Go", "", "", "", true, -1},
         {"&Go", "Redo1", "Redo", "", true, -1},
         {"&Go", "Undo1", "Undo", "", true, -1},

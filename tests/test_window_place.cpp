@@ -39,4 +39,38 @@ TEST(WindowPlace, FitsTheWindowToTheScreen)
     }
 }
 
+struct CascadeCase {
+    const char *name;
+    QRect from;
+    QList<QPoint> taken;
+    QRect placed;
+};
+
+TEST(WindowPlace, CascadesEachWindowWhereItIsSeen)
+{
+    // A logical screen of 640x512 (1280x1024 at a scale factor of 2) with a
+    // panel of 24 at the top; a title bar of 20.
+    const QRect available(0, 24, 640, 488);
+    const int step = 20;
+    const std::vector<CascadeCase> cases = {
+        {"a title bar lower and to the right", {100, 100, 400, 300}, {{100, 100}}, {120, 120, 400, 300}},
+        {"past the places taken", {100, 100, 400, 300}, {{100, 100}, {120, 120}, {140, 140}}, {160, 160, 400, 300}},
+        {"leaving the screen, shrunk to stay on it", {230, 200, 400, 300}, {{230, 200}}, {250, 220, 390, 292}},
+        {"too little left starts again at the corner", {340, 312, 300, 200}, {{340, 312}}, {0, 24, 300, 200}},
+        {"the corner taken too goes on from there", {340, 312, 300, 200}, {{340, 312}, {0, 24}},
+            {20, 44, 300, 200}},
+        // Windows restored from a run at a larger scale: as large as the
+        // screen, each would hide the one below exactly.
+        {"as large as the screen", {0, 24, 640, 488}, {{0, 24}}, {20, 44, 620, 468}},
+        {"the third of them", {20, 44, 620, 468}, {{0, 24}, {20, 44}}, {40, 64, 600, 448}},
+        {"from a window partly off the screen", {-100, -100, 400, 300}, {}, {20, 44, 400, 300}},
+    };
+    for (const CascadeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = CascadeFrom(c.from, step, available, c.taken);
+        EXPECT_EQ(placed, c.placed) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        EXPECT_TRUE(available.contains(placed));
+    }
+}
+
 } // namespace

@@ -238,7 +238,12 @@ struct WebKitAdapter::Signals {
         if (!self->m_newWindowHandler || !webkit_navigation_action_is_user_gesture(action))
             return nullptr;
         self->m_session.relateNextPageTo(self->m_webView);
-        auto *engine = qobject_cast<WebKitAdapter *>(self->m_newWindowHandler());
+        // The middle button, or Ctrl without Shift, opens the link to read later.
+        const guint modifiers = webkit_navigation_action_get_modifiers(action);
+        const bool behind = webkit_navigation_action_get_mouse_button(action) == 2
+            || ((modifiers & GDK_CONTROL_MASK) && !(modifiers & GDK_SHIFT_MASK));
+        auto *engine = qobject_cast<WebKitAdapter *>(
+            self->m_newWindowHandler(behind ? NewWindowPlace::Behind : NewWindowPlace::Front));
         self->m_session.relateNextPageTo(nullptr);
         // The new view sits in its own GTK window already, which holds it.
         return engine ? GTK_WIDGET(engine->m_webView) : nullptr;
@@ -556,7 +561,7 @@ QWidget *WebKitAdapter::view()
     return m_view;
 }
 
-void WebKitAdapter::setNewWindowHandler(std::function<HtmlEngine *()> handler)
+void WebKitAdapter::setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)> handler)
 {
     m_newWindowHandler = std::move(handler);
 }

@@ -70,7 +70,7 @@ public:
     void exitFullScreen() override;
     bool requestClose() override;
     // The handler's engines are WebKitAdapters of the same session.
-    void setNewWindowHandler(std::function<HtmlEngine *()> handler) override;
+    void setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)> handler) override;
 
     WebKitWebView *webView() const { return m_webView; }
 
@@ -112,7 +112,7 @@ private:
     // The page's GTK window was given the X keyboard focus, and Qt's
     // window has not taken it back since.
     bool m_pageHasKeyboard = false;
-    std::function<HtmlEngine *()> m_newWindowHandler;
+    std::function<HtmlEngine *(NewWindowPlace)> m_newWindowHandler;
     // The address of the document on screen, as last reported.
     QUrl m_committedUrl;
     // Navigate() or showOwnPage() asked for a load that has not started yet.
