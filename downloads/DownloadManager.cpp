@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 namespace Text {
 const auto SaveAs = QStringLiteral("Save As");
@@ -43,6 +45,10 @@ const auto ChooseAnother = QStringLiteral("%1 Choose another folder for %2.");
 // that name. When a partial file of that name is already there it picks
 // another name for its own.
 const auto PartialSuffix = QStringLiteral(".download");
+// The engine removes its partial file when its profile ends; kept for the
+// next start, the same bytes stay under this name (a second link to the
+// file, so nothing is copied however large it is).
+const auto KeptSuffix = QStringLiteral(".unfinished");
 
 bool Running(const EngineDownload *download)
 {
@@ -579,6 +585,9 @@ void DownloadManager::keepUnfinishedIn(const QString &file, StartDownload start)
         transfer->keptReceived = download.received;
         transfer->keptTotal = download.total;
         transfer->stalePartial = download.partialPath;
+        // The same bytes under the engine's name, when it left them too.
+        if (download.partialPath.endsWith(KeptSuffix))
+            QFile::remove(download.path + PartialSuffix);
         // The engine's own partial file will have another name.
         transfer->partialFileExisted = true;
         show(*transfer);
@@ -599,10 +608,15 @@ void DownloadManager::keepForLater()
         KeptDownload entry;
         entry.url = transfer->url;
         entry.path = transfer->path;
-        if (fromLastRun || !transfer->stalePartial.isEmpty())
+        if (fromLastRun || !transfer->stalePartial.isEmpty()) {
             entry.partialPath = transfer->stalePartial;
-        else if (!transfer->partialFileExisted)
-            entry.partialPath = transfer->path + PartialSuffix;
+        } else if (!transfer->partialFileExisted) {
+            const QString ours = transfer->path + KeptSuffix;
+            QFile::remove(ours);
+            if (::link(QFile::encodeName(transfer->path + PartialSuffix).constData(), QFile::encodeName(ours).constData())
+                == 0)
+                entry.partialPath = ours;
+        }
         // The row keeps the bytes the engine stops reporting once interrupted.
         entry.received = transfer->row ? transfer->row->lastReceived() : transfer->keptReceived;
         entry.total = transfer->row ? transfer->row->lastTotal() : transfer->keptTotal;

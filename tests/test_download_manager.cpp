@@ -572,19 +572,27 @@ void DownloadManagerTest::downloadsUnfinishedAtTheEndComeBackAtTheNextStart()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const std::optional<QList<KeptDownload>> list = ParseKeptDownloads(file.readAll());
     QVERIFY(list);
+    // The engine's partial files go with its profile: the bytes stay under
+    // a name of the program's own.
     const QList<KeptDownload> expected{
-        {FileUrl, folder->filePath(QStringLiteral("chosen.dat")), partial, 300, 1000},
-        {secondUrl, folder->filePath(QStringLiteral("second.dat")), folder->filePath(QStringLiteral("second.dat.download")), 50, -1},
+        {FileUrl, folder->filePath(QStringLiteral("chosen.dat")), folder->filePath(QStringLiteral("chosen.dat.unfinished")),
+            300, 1000},
+        {secondUrl, folder->filePath(QStringLiteral("second.dat")), folder->filePath(QStringLiteral("second.dat.unfinished")),
+            50, -1},
     };
     QCOMPARE(*list, expected);
-    QVERIFY(QFile::exists(partial));
+    QVERIFY(QFile::remove(partial));
+    QVERIFY(QFile::exists(expected[0].partialPath));
     QVERIFY(QFile::exists(expected[1].partialPath));
+    // One the engine did leave is the same bytes, and goes at the next start.
+    QVERIFY(QFile::exists(expected[1].path + QStringLiteral(".download")));
 
     // The next start.
     makeManager();
     manager->keepUnfinishedIn(kept, start);
     QVERIFY(manager->downloadsWindow());
     QCOMPARE(manager->downloadsWindow()->rows().size(), 2);
+    QVERIFY(!QFile::exists(expected[1].path + QStringLiteral(".download")));
     // Newest on top, as before.
     QCOMPARE(row(0)->path(), expected[1].path);
     QVERIFY2(status(1).startsWith(QStringLiteral("Interrupted: Vantreel closed before it finished (")), qPrintable(status(1)));
@@ -600,9 +608,9 @@ void DownloadManagerTest::downloadsUnfinishedAtTheEndComeBackAtTheNextStart()
     QVERIFY(proposed.isEmpty());
     QCOMPARE(again.path(), expected[0].path);
     QCOMPARE(row(1)->download(), &again);
-    QVERIFY(QFile::exists(partial));
+    QVERIFY(QFile::exists(expected[0].partialPath));
     again.become(DownloadState::Completed);
-    QVERIFY(!QFile::exists(partial));
+    QVERIFY(!QFile::exists(expected[0].partialPath));
 
     // Cancel gives the other one up, and its partial file with it.
     button("cancel", 0)->click();

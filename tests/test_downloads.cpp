@@ -671,6 +671,8 @@ void DownloadsTest::anAddressTypedDownloadsWithoutAQuestion()
     // No press in the page: the address box, a favorite or the history loaded it.
     activated = false;
     start(AttachmentServer::Rest::Send);
+    QVERIFY(WaitUntil([&] { return manager->downloadsWindow() || !allowQuestions.isEmpty(); }, 30000));
+    QVERIFY(allowQuestions.isEmpty());
     QVERIFY(waitForStatus(QStringLiteral("Finished"), 30000));
     QVERIFY(allowQuestions.isEmpty());
     QCOMPARE(proposed.size(), 1);
@@ -694,15 +696,16 @@ void DownloadsTest::anUnfinishedDownloadKeepsItsPartialFileWhenTheProgramEnds()
     server.reset();
     QTest::qWait(500);
 
-    QVERIFY(QFile::exists(partial));
-    QVERIFY(QFileInfo(partial).size() > 0);
+    const QString unfinished = answer + QStringLiteral(".unfinished");
+    QVERIFY(QFile::exists(unfinished));
+    QVERIFY(QFileInfo(unfinished).size() > 0);
     QFile file(kept);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const std::optional<QList<KeptDownload>> list = ParseKeptDownloads(file.readAll());
     QVERIFY(list);
     QCOMPARE(list->size(), 1);
     QCOMPARE(list->first().path, answer);
-    QCOMPARE(list->first().partialPath, partial);
+    QCOMPARE(list->first().partialPath, unfinished);
     QVERIFY(list->first().received > 0);
     QCOMPARE(list->first().total, qint64(2 * 1024 * 1024));
 }
