@@ -114,6 +114,9 @@ Session SessionKeeper::current() const
 
 void SessionKeeper::programEnding()
 {
+    // The system's end stands, whatever the windows do as they go.
+    if (m_endedBySystem)
+        return;
     const QList<TMainForm *> open = m_windows.windows();
     if (std::any_of(open.begin(), open.end(), [](TMainForm *window) { return window->isVisible(); }))
         return;
@@ -125,7 +128,7 @@ void SessionKeeper::programEnding()
 void SessionKeeper::programEndedBySystem()
 {
     m_writeSoon.stop();
-    m_ended = true;
+    m_ended = m_endedBySystem = true;
     write(false, RunEnd::BySystem);
 }
 

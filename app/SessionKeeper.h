@@ -77,4 +77,5 @@ private:
     QByteArray m_written;
     // Marked clean: nothing more is written unless a window opens again.
     bool m_ended = false;
+    bool m_endedBySystem = false;
 };

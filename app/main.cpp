@@ -184,7 +184,9 @@ int main(int argc, char **argv)
         if (session)
             session->programEndedBySystem();
         store.flush();
-        QCoreApplication::quit();
+        // Not quit(): that closes the windows first, and a closing window
+        // asks its page and the downloads.
+        QCoreApplication::exit(0);
     });
     StartTrace::mark("event loop");
     return app.exec();

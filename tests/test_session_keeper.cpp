@@ -282,15 +282,15 @@ void SessionKeeperTest::aRunTheSystemEndsIsOfferedBackWithoutCallingItACrash()
     // aboutToQuit follows with the windows still open: the mark stays, and
     // nothing the windows do as they go undoes it.
     keeper->programEnding();
-    endRunAbruptly();
     QTest::qWait(SessionKeeper::WriteDelayMs * 2);
+    endRunAbruptly();
+    startRun();
     const std::optional<Session> ended = fileNow();
     QVERIFY(ended);
     QVERIFY(!ended->clean);
     QVERIFY(ended->endedBySystem);
     QCOMPARE(ended->addresses, (QStringList{url("/b"), url("/c")}));
 
-    startRun();
     QStringList asked;
     QCOMPARE(keeper->offerRestore([&](const QString &question) {
         asked << question;
