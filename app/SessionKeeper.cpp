@@ -47,6 +47,7 @@ void SessionKeeper::readLastRun()
         if (!last->clean) {
             m_unfinished = last->addresses;
             m_unkept = last->unkept;
+            m_lastEnd = last->endedBySystem ? RunEnd::BySystem : RunEnd::Unexpected;
         }
         return;
     }
@@ -68,7 +69,7 @@ int SessionKeeper::offerRestore(const RestoreQuestion &ask)
 {
     const QStringList addresses = std::exchange(m_unfinished, {});
     const QStringList unkept = std::exchange(m_unkept, {});
-    if (addresses.isEmpty() || !ask(RestoreQuestionText(addresses.size(), unkept)))
+    if (addresses.isEmpty() || !ask(RestoreQuestionText(addresses.size(), unkept, m_lastEnd)))
         return 0;
     for (const QString &address : addresses)
         m_windows.openWindow(address);
@@ -113,6 +114,9 @@ Session SessionKeeper::current() const
 
 void SessionKeeper::programEnding()
 {
+    // The system's end stands, whatever the windows do as they go.
+    if (m_endedBySystem)
+        return;
     const QList<TMainForm *> open = m_windows.windows();
     if (std::any_of(open.begin(), open.end(), [](TMainForm *window) { return window->isVisible(); }))
         return;
@@ -121,10 +125,18 @@ void SessionKeeper::programEnding()
     write(true);
 }
 
-void SessionKeeper::write(bool clean)
+void SessionKeeper::programEndedBySystem()
+{
+    m_writeSoon.stop();
+    m_ended = m_endedBySystem = true;
+    write(false, RunEnd::BySystem);
+}
+
+void SessionKeeper::write(bool clean, RunEnd end)
 {
     Session session = current();
     session.clean = clean;
+    session.endedBySystem = end == RunEnd::BySystem;
     const QByteArray bytes = SerialiseSession(session);
     if (bytes == m_written)
         return;

@@ -26,7 +26,9 @@ class TMainForm;
 // without end still one write each half second), written whole or not at all
 // (QSaveFile) with clean=false, unless it would hold what it holds already.
 // The application's aboutToQuit, once no window is left open (File, Exit or
-// the last window's close box), writes it with clean=true.
+// the last window's close box), writes it with clean=true; programEndedBySystem()
+// writes it at once as a run the system ended, with the windows still open,
+// and nothing more is written after.
 class SessionKeeper final : public QObject {
     Q_OBJECT
 
@@ -52,6 +54,9 @@ public:
 
     // The program is ending: marks the file clean when no window is open.
     void programEnding();
+    // The system told the program to end (SIGTERM): the windows open now
+    // are offered back at the next start, as windows the system closed.
+    void programEndedBySystem();
 
     // What is open now; SerialiseSession() keeps what it can of it.
     Session current() const;
@@ -59,7 +64,7 @@ public:
 private:
     void readLastRun();
     void watch(TMainForm *window);
-    void write(bool clean);
+    void write(bool clean, RunEnd end = RunEnd::Unexpected);
     void writeSoon();
 
     BrowserWindows &m_windows;
@@ -67,8 +72,10 @@ private:
     QString m_setAsideNotice;
     QStringList m_unfinished;
     QStringList m_unkept;
+    RunEnd m_lastEnd = RunEnd::Unexpected;
     QTimer m_writeSoon;
     QByteArray m_written;
     // Marked clean: nothing more is written unless a window opens again.
     bool m_ended = false;
+    bool m_endedBySystem = false;
 };

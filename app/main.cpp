@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/BrowserWindows.h"
 #include "app/CommandLine.h"
+#include "app/EndSignals.h"
 #include "app/ProgramStorage.h"
 #include "app/SessionKeeper.h"
 #include "app/SingleInstance.h"
@@ -152,6 +153,15 @@ int main(int argc, char **argv)
         windows.openAddresses(request.addresses.mid(1));
     }
     StartTrace::mark("window shown");
+    // Downloads the last run left unfinished come back as rows to retry, and
+    // this run's are kept the same way when it ends. A private run keeps none.
+    if (!request.privateBrowsing) {
+        downloads.keepUnfinishedIn(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                .filePath(QStringLiteral("downloads.json")),
+            [&profile](const QUrl &url) { profile.startDownload(url); });
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &downloads, &DownloadManager::keepForLater);
+    }
     // Damaged files set aside at start: said once, beside the first window,
     // without holding up the pages.
     QStringList notices = profile.setAsideNotices();
@@ -166,6 +176,18 @@ int main(int argc, char **argv)
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
+    // Told to end by the system (logout, shutdown, kill): the program ends as
+    // File, Exit ends it, but asks nothing, and its windows are offered back
+    // at the next start without calling it a crash.
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::endRequested, &app, [&session, &store] {
+        if (session)
+            session->programEndedBySystem();
+        store.flush();
+        // Not quit(): that closes the windows first, and a closing window
+        // asks its page and the downloads.
+        QCoreApplication::exit(0);
+    });
     StartTrace::mark("event loop");
     return app.exec();
 }

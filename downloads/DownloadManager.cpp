@@ -5,6 +5,7 @@
 #include "downloads/DownloadFolder.h"
 #include "downloads/DownloadRow.h"
 #include "downloads/DownloadsWindow.h"
+#include "downloads/KeptDownloads.h"
 #include "engine/EngineDownload.h"
 #include "engine/HtmlEngine.h"
 
@@ -16,9 +17,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 namespace Text {
@@ -29,6 +33,11 @@ const auto Allow = QStringLiteral("Allow");
 const auto Deny = QStringLiteral("Deny");
 const auto QuitQuestionOne = QStringLiteral("1 download is in progress. Quit anyway?");
 const auto QuitQuestion = QStringLiteral("%1 downloads are in progress. Quit anyway?");
+const auto QuitQuestionKeepingOne
+    = QStringLiteral("1 download is in progress. Quit anyway? Vantreel offers to continue it at the next start.");
+const auto QuitQuestionKeeping
+    = QStringLiteral("%1 downloads are in progress. Quit anyway? Vantreel offers to continue them at the next start.");
+const auto ChooseAnother = QStringLiteral("%1 Choose another folder for %2.");
 } // namespace Text
 
 // The engine writes a download under the chosen name plus this suffix and
@@ -36,6 +45,10 @@ const auto QuitQuestion = QStringLiteral("%1 downloads are in progress. Quit any
 // that name. When a partial file of that name is already there it picks
 // another name for its own.
 const auto PartialSuffix = QStringLiteral(".download");
+// The engine removes its partial file when its profile ends; kept for the
+// next start, the same bytes stay under this name (a second link to the
+// file, so nothing is copied however large it is).
+const auto KeptSuffix = QStringLiteral(".unfinished");
 
 bool Running(const EngineDownload *download)
 {
@@ -46,6 +59,21 @@ bool Running(const EngineDownload *download)
 bool Resumable(const EngineDownload *download)
 {
     return download && download->canResume();
+}
+
+// Stopped because of where it was being saved: Retry asks where again.
+bool FolderFailure(const EngineDownload *download)
+{
+    if (!download || download->state() != DownloadState::Interrupted)
+        return false;
+    switch (download->interruption()) {
+    case DownloadInterruption::FileFailed:
+    case DownloadInterruption::FileAccessDenied:
+    case DownloadInterruption::FileNoSpace:
+    case DownloadInterruption::FileNameTooLong:
+    case DownloadInterruption::FileTooLarge: return true;
+    default: return false;
+    }
 }
 
 // The host a download question names: the page's, or the download's own
@@ -72,6 +100,15 @@ struct DownloadManager::Transfer {
     bool resuming = false;
     // Retry started the download again: the next request for url is this one.
     bool retrying = false;
+    // Kept from a past run: no engine object until Retry starts it again.
+    bool fromLastRun = false;
+    qint64 keptReceived = 0;
+    qint64 keptTotal = -1;
+    // The past run's partial file, which goes once this download completed
+    // or was given up (the engine cannot continue it: it starts over).
+    QString stalePartial;
+    // Kept for the next start: its partial file stays when the manager ends.
+    bool keptAtEnd = false;
     QPointer<EngineDownload> download;
     QPointer<DownloadRow> row;
 };
@@ -97,6 +134,8 @@ DownloadManager::DownloadManager(Questions questions, OpenUrl openUrl, QObject *
         m_questions.allowDownloads = &DownloadManager::askWithAllowBox;
     if (!m_questions.confirmQuit)
         m_questions.confirmQuit = &DownloadManager::askWithQuitBox;
+    if (!m_questions.tellProblem)
+        m_questions.tellProblem = &DownloadManager::tellWithWarningBox;
 }
 
 DownloadManager::~DownloadManager()
@@ -105,7 +144,7 @@ DownloadManager::~DownloadManager()
     for (const auto &transfer : m_transfers) {
         if (transfer->download)
             disconnect(transfer->download, nullptr, this, nullptr);
-        if (Resumable(transfer->download))
+        if (Resumable(transfer->download) && !transfer->keptAtEnd)
             removePartialFile(*transfer);
     }
 }
@@ -129,6 +168,19 @@ QString DownloadManager::allowQuestion(const QString &host)
 QString DownloadManager::quitQuestion(int running)
 {
     return running == 1 ? Text::QuitQuestionOne : Text::QuitQuestion.arg(running);
+}
+
+QString DownloadManager::quitQuestionKeeping(int running)
+{
+    return running == 1 ? Text::QuitQuestionKeepingOne : Text::QuitQuestionKeeping.arg(running);
+}
+
+void DownloadManager::tellWithWarningBox(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, Text::Downloads, message, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("saveFolderProblem"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void DownloadManager::askWithAllowBox(QWidget *parent, const QString &host, std::function<void(bool)> answer)
@@ -176,7 +228,7 @@ void DownloadManager::offer(EngineDownload *download, QWidget *window, const Rec
     // The engine raises the request again, as a new object, when it starts a
     // failed download over; the person already chose where it goes.
     if (Transfer *transfer = restarted(*download); transfer || (transfer = retried(*download))) {
-        transfer->resuming = transfer->retrying = false;
+        transfer->resuming = transfer->retrying = transfer->fromLastRun = false;
         const QFileInfo target(transfer->path);
         download->setDownloadFileName(target.fileName());
         download->setDownloadFolder(target.absolutePath());
@@ -199,7 +251,9 @@ void DownloadManager::offer(EngineDownload *download, QWidget *window, const Rec
     } else {
         const QPointer<EngineDownload> asked(download);
         const QPointer<DownloadManager> alive(this);
-        const bool theirs = recentActivation && recentActivation();
+        // Asked first: the navigation answers for this download only.
+        const bool addressOfTheirs = engine && engine->takeAddressNavigation();
+        const bool theirs = addressOfTheirs || (recentActivation && recentActivation());
         const bool allowed = theirs || allowAutomaticDownload(*download, window);
         if (!alive || !asked)
             return;
@@ -208,7 +262,7 @@ void DownloadManager::offer(EngineDownload *download, QWidget *window, const Rec
             announceTaken(engine);
             return;
         }
-        const QString chosen = m_questions.askForPath(window, proposedPath(*download));
+        const QString chosen = askWhere(window, proposedPath(*download), download->totalBytes());
         if (!alive || !asked)
             return;
         if (chosen.isEmpty()) {
@@ -292,8 +346,12 @@ bool DownloadManager::confirmQuit(QWidget *parent)
     const int running = runningDownloads();
     if (running == 0)
         return true;
-    if (!m_questions.confirmQuit(parent, quitQuestion(running)))
+    const bool keeping = !m_keptFile.isEmpty();
+    if (!m_questions.confirmQuit(parent, keeping ? quitQuestionKeeping(running) : quitQuestion(running)))
         return false;
+    // keepForLater() takes them as the program ends.
+    if (keeping)
+        return true;
     for (const auto &transfer : m_transfers) {
         if (Running(transfer->download))
             transfer->download->cancel();
@@ -303,13 +361,39 @@ bool DownloadManager::confirmQuit(QWidget *parent)
 
 void DownloadManager::showWindow()
 {
+    raiseWindow();
+    m_window->activateWindow();
+}
+
+void DownloadManager::raiseWindow()
+{
     if (!m_window) {
         m_window = std::make_unique<DownloadsWindow>();
         connect(m_window.get(), &DownloadsWindow::clearListRequested, this, &DownloadManager::clearList);
     }
+    // A download the person started while typing or reading goes on in the
+    // background: the window comes up, the keys stay with the page.
+    // (File, Downloads... activates it after.)
+    m_window->setAttribute(Qt::WA_ShowWithoutActivating);
     m_window->show();
     m_window->raise();
-    m_window->activateWindow();
+}
+
+QString DownloadManager::askWhere(QWidget *parent, const QString &proposedPath, qint64 bytes)
+{
+    // Copies: the manager may go while a question is up.
+    const AskForPath ask = m_questions.askForPath;
+    const TellProblem tell = m_questions.tellProblem;
+    const QPointer<QWidget> over(parent);
+    QString chosen = ask(parent, proposedPath);
+    while (!chosen.isEmpty()) {
+        const QString problem = SaveFolderProblem(chosen, bytes);
+        if (problem.isEmpty())
+            return QFileInfo(chosen).absoluteFilePath();
+        tell(over, Text::ChooseAnother.arg(problem, QFileInfo(chosen).fileName()));
+        chosen = ask(over, chosen);
+    }
+    return {};
 }
 
 DownloadManager::Transfer *DownloadManager::restarted(const EngineDownload &download) const
@@ -332,8 +416,10 @@ DownloadManager::Transfer *DownloadManager::retried(const EngineDownload &downlo
     if (download.state() != DownloadState::Requested)
         return nullptr;
     for (const auto &transfer : m_transfers) {
-        if (transfer->retrying && transfer->url == download.url() && transfer->download
-            && transfer->download->sharesProfileWith(download))
+        if (!transfer->retrying || transfer->url != download.url())
+            continue;
+        // One of the past run's has no engine object to compare with.
+        if (transfer->download ? transfer->download->sharesProfileWith(download) : transfer->fromLastRun)
             return transfer.get();
     }
     return nullptr;
@@ -355,7 +441,10 @@ void DownloadManager::watch(Transfer &transfer, EngineDownload *download)
     transfer.download = download;
     connect(download, &EngineDownload::stateChanged, this, [this, &transfer, download] {
         switch (download->state()) {
-        case DownloadState::Cancelled: removePartialFile(transfer); break;
+        case DownloadState::Cancelled:
+            removePartialFile(transfer);
+            removeStalePartialFile(transfer);
+            break;
         case DownloadState::InProgress: transfer.resuming = false; break; // the engine went on with this object
         case DownloadState::Interrupted:
             // An interrupted download the engine gave up on is finished;
@@ -363,8 +452,8 @@ void DownloadManager::watch(Transfer &transfer, EngineDownload *download)
             if (download->isFinished())
                 removePartialFile(transfer);
             break;
-        case DownloadState::Requested:
-        case DownloadState::Completed: break;
+        case DownloadState::Completed: removeStalePartialFile(transfer); break;
+        case DownloadState::Requested: break;
         }
     });
 }
@@ -373,16 +462,62 @@ void DownloadManager::show(Transfer &transfer)
 {
     auto *row = new DownloadRow(transfer.download, transfer.path, m_openUrl);
     transfer.row = row;
+    if (transfer.fromLastRun)
+        row->showKeptFromLastRun(transfer.keptReceived, transfer.keptTotal);
     connect(row, &DownloadRow::retryRequested, this, [this, row] {
         if (Transfer *transfer = transferOf(row))
             retry(*transfer);
     });
-    showWindow();
+    connect(row, &DownloadRow::pathChanged, this, [this, row](const QString &path) {
+        if (Transfer *transfer = transferOf(row))
+            transfer->path = path;
+    });
+    connect(row, &DownloadRow::discardRequested, this, [this, row] {
+        if (Transfer *transfer = transferOf(row); transfer && transfer->fromLastRun) {
+            removeStalePartialFile(*transfer);
+            transfer->fromLastRun = false;
+        }
+    });
+    raiseWindow();
     m_window->add(row);
 }
 
 void DownloadManager::retry(Transfer &transfer)
 {
+    // Where it was going cannot take it: the person says where instead, and
+    // it starts over there.
+    if (FolderFailure(transfer.download) || !SaveFolderProblem(transfer.path).isEmpty()) {
+        const QPointer<DownloadRow> row = transfer.row;
+        const qint64 total = transfer.download ? transfer.download->totalBytes() : transfer.keptTotal;
+        const QString chosen = askWhere(m_window.get(), transfer.path, total);
+        Transfer *still = row ? transferOf(row) : nullptr;
+        if (chosen.isEmpty() || !still)
+            return;
+        if (Resumable(still->download)) {
+            disconnect(still->download, nullptr, this, nullptr);
+            still->download->cancel();
+            removePartialFile(*still);
+        }
+        still->path = chosen;
+        still->partialFileExisted = QFileInfo::exists(chosen + PartialSuffix);
+        row->setPath(chosen);
+        still->retrying = true;
+        if (still->download)
+            still->download->startAgain();
+        else if (m_start)
+            m_start(still->url);
+        return;
+    }
+    if (transfer.fromLastRun) {
+        // The engine cannot continue a download of another run: it starts
+        // over into the same file, and the old partial file goes once the
+        // new one is complete.
+        if (!m_start)
+            return;
+        transfer.retrying = true;
+        m_start(transfer.url);
+        return;
+    }
     if (Resumable(transfer.download)) {
         // Continues where it stopped when the server allows ranges.
         transfer.resuming = true;
@@ -411,7 +546,9 @@ void DownloadManager::clearList()
             transfer.download->cancel();
             removePartialFile(transfer);
         }
-        delete transfer.row.data();
+        removeStalePartialFile(transfer);
+        if (m_window && transfer.row)
+            m_window->remove(transfer.row);
         it = m_transfers.erase(it);
     }
 }
@@ -425,6 +562,83 @@ void DownloadManager::announceTaken(HtmlEngine *engine)
         if (engine)
             emit downloadTaken(engine);
     });
+}
+
+void DownloadManager::keepUnfinishedIn(const QString &file, StartDownload start)
+{
+    m_keptFile = file;
+    m_start = std::move(start);
+    QFile kept(file);
+    if (!kept.open(QIODevice::ReadOnly))
+        return;
+    const std::optional<QList<KeptDownload>> downloads
+        = ParseKeptDownloads(kept.read(KeptDownloadLimits::MaxFileSize + 1));
+    kept.close();
+    if (!downloads)
+        return;
+    // Oldest first, so that the newest ends on top as it did.
+    for (const KeptDownload &download : *downloads) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->url = download.url;
+        transfer->path = download.path;
+        transfer->fromLastRun = true;
+        transfer->keptReceived = download.received;
+        transfer->keptTotal = download.total;
+        transfer->stalePartial = download.partialPath;
+        // The same bytes under the engine's name, when it left them too.
+        if (download.partialPath.endsWith(KeptSuffix))
+            QFile::remove(download.path + PartialSuffix);
+        // The engine's own partial file will have another name.
+        transfer->partialFileExisted = true;
+        show(*transfer);
+        m_transfers.push_back(std::move(transfer));
+    }
+}
+
+void DownloadManager::keepForLater()
+{
+    if (m_keptFile.isEmpty())
+        return;
+    QList<KeptDownload> kept;
+    for (const auto &transfer : m_transfers) {
+        EngineDownload *download = transfer->download;
+        const bool fromLastRun = transfer->fromLastRun && !download;
+        if (!fromLastRun && !Running(download) && !Resumable(download))
+            continue;
+        KeptDownload entry;
+        entry.url = transfer->url;
+        entry.path = transfer->path;
+        if (fromLastRun || !transfer->stalePartial.isEmpty()) {
+            entry.partialPath = transfer->stalePartial;
+        } else if (!transfer->partialFileExisted) {
+            const QString ours = transfer->path + KeptSuffix;
+            QFile::remove(ours);
+            if (::link(QFile::encodeName(transfer->path + PartialSuffix).constData(), QFile::encodeName(ours).constData())
+                == 0)
+                entry.partialPath = ours;
+        }
+        // The row keeps the bytes the engine stops reporting once interrupted.
+        entry.received = transfer->row ? transfer->row->lastReceived() : transfer->keptReceived;
+        entry.total = transfer->row ? transfer->row->lastTotal() : transfer->keptTotal;
+        transfer->keptAtEnd = true;
+        kept << entry;
+    }
+    if (kept.isEmpty()) {
+        QFile::remove(m_keptFile);
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_keptFile).path());
+    QSaveFile file(m_keptFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(SerialiseKeptDownloads(kept));
+        file.commit();
+    }
+}
+
+void DownloadManager::removeStalePartialFile(Transfer &transfer) const
+{
+    if (!transfer.stalePartial.isEmpty())
+        QFile::remove(std::exchange(transfer.stalePartial, {}));
 }
 
 void DownloadManager::removePartialFile(const Transfer &transfer) const

@@ -27,7 +27,14 @@ class QWidget;
 // behind; an interrupted one the engine can continue keeps its partial file
 // for Retry until it is cancelled, cleared from the list or the manager ends.
 // A file that was there before is only ever replaced when the person
-// confirmed it.
+// confirmed it. A folder that is missing, cannot be written to or has too
+// little room for the file is said before the download starts, and the
+// person is asked where again; Retry after such a failure asks too.
+//
+// With a file to keep them in (keepUnfinishedIn, never in a private run),
+// the downloads still running or interrupted when the program ends keep
+// their partial files and are listed there; the next start shows them as
+// interrupted rows whose Retry starts them again into the same file.
 class DownloadManager final : public QObject {
     Q_OBJECT
 
@@ -39,6 +46,10 @@ public:
     using AskToAllow = std::function<void(QWidget *parent, const QString &host, std::function<void(bool)> answer)>;
     // Asks question; true for Yes.
     using AskYesNo = std::function<bool(QWidget *parent, const QString &question)>;
+    // Tells the person why something cannot be done, and returns once read.
+    using TellProblem = std::function<void(QWidget *parent, const QString &message)>;
+    // Downloads url anew (EngineSession::startDownload).
+    using StartDownload = std::function<void(const QUrl &url)>;
     // Hands a file or folder to the desktop.
     using OpenUrl = std::function<bool(const QUrl &)>;
     // Whether the person pressed a mouse button or key in the window whose
@@ -46,11 +57,12 @@ public:
     using RecentActivation = std::function<bool()>;
 
     // Empty functions stand for the desktop's: the save dialog, a message
-    // box with Allow and Deny, a message box with Yes and No.
+    // box with Allow and Deny, a message box with Yes and No, a warning box.
     struct Questions {
         AskForPath askForPath;
         AskToAllow allowDownloads;
         AskYesNo confirmQuit;
+        TellProblem tellProblem;
     };
 
     // How long after a press a download counts as the person's, for the
@@ -64,8 +76,10 @@ public:
     // Call from a direct connection to EngineProfile::downloadRequested:
     // the engine takes its answer when the signal returns. window is the one
     // whose page asked (the questions' parent), or null. recentActivation
-    // tells whether the person started the download; without it the download
-    // counts as the page's own and asks first.
+    // tells whether the person started the download with a press in the page;
+    // a download an address the program loaded for the person turned into
+    // (HtmlEngine::takeAddressNavigation) is theirs too. Any other counts as
+    // the page's own and asks first.
     void offer(EngineDownload *download, QWidget *window, const RecentActivation &recentActivation = {});
 
     // Whether a download is still under way (paused ones too), and how many.
@@ -74,10 +88,22 @@ public:
 
     // Call before the program quits. True when nothing runs, or when the
     // person answered Yes to "N downloads are in progress. Quit anyway?";
-    // then the running downloads are cancelled.
+    // then the running downloads are cancelled, or with a file to keep them
+    // in, left for keepForLater().
     bool confirmQuit(QWidget *parent);
 
-    // Shows the downloads window, made when needed, in front.
+    // Reads the downloads a past run left unfinished from file and shows
+    // each as an interrupted row, in the window (shown without taking the
+    // focus) when there are any; from now on keepForLater() writes file.
+    // start downloads them anew on Retry. Call once, at start.
+    void keepUnfinishedIn(const QString &file, StartDownload start);
+    // The program ends: each download still running or interrupted (or kept
+    // from the past run and not started again) keeps its partial file and is
+    // written to the file given to keepUnfinishedIn(), whole or not at all;
+    // with none, the file goes. Does nothing without such a file.
+    void keepForLater();
+
+    // Shows the downloads window, made when needed, in front, with the focus.
     void showWindow();
     // Null until the first download was accepted or the window was shown.
     DownloadsWindow *downloadsWindow() const { return m_window.get(); }
@@ -88,6 +114,8 @@ public:
     static bool askWithQuitBox(QWidget *parent, const QString &question);
     static QString allowQuestion(const QString &host);
     static QString quitQuestion(int running);
+    static QString quitQuestionKeeping(int running);
+    static void tellWithWarningBox(QWidget *parent, const QString &message);
 
 signals:
     // A download the page of engine started was handed over: its row was
@@ -108,14 +136,22 @@ private:
     bool allowAutomaticDownload(EngineDownload &download, QWidget *window);
     void watch(Transfer &transfer, EngineDownload *download);
     void show(Transfer &transfer);
+    void raiseWindow();
     void retry(Transfer &transfer);
+    // Asks where to save a download of bytes (-1 unknown), proposing
+    // proposedPath, until the folder of the answer can take it; empty for
+    // Cancel. Each folder that cannot is said first.
+    QString askWhere(QWidget *parent, const QString &proposedPath, qint64 bytes);
     void clearList();
     void announceTaken(HtmlEngine *engine);
     void removePartialFile(const Transfer &transfer) const;
+    void removeStalePartialFile(Transfer &transfer) const;
 
     Questions m_questions;
     OpenUrl m_openUrl;
     std::unique_ptr<DownloadsWindow> m_window;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
     std::vector<std::shared_ptr<AutomaticDownloads>> m_automaticDownloads;
+    QString m_keptFile;
+    StartDownload m_start;
 };

@@ -4,6 +4,8 @@
 #include "downloads/SafeToOpen.h"
 #include "engine/EngineDownload.h"
 
+#include <QAccessibleWidget>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,7 +32,34 @@ const auto Starting = QStringLiteral("Starting");
 const auto Finished = QStringLiteral("Finished");
 const auto Cancelled = QStringLiteral("Cancelled");
 const auto Interrupted = QStringLiteral("Interrupted: %1");
+const auto ClosedBeforeFinished
+    = QStringLiteral("Interrupted: Vantreel closed before it finished (%1). Retry starts it again from the beginning.");
+// The row as a screen reader names it, and its buttons.
+const auto RowName = QStringLiteral("%1, %2");
+const auto RowNameWithShare = QStringLiteral("%1, %2, %3%");
+const auto Downloading = QStringLiteral("Downloading");
+const auto InterruptedWord = QStringLiteral("Interrupted");
+const auto ButtonName = QStringLiteral("%1 %2");
+const auto ShowInFolderName = QStringLiteral("Show %1 in folder");
 } // namespace Text
+
+// Qt gives a frame the role of a window's frame, which a screen reader takes
+// for a window that is not active and reads nothing of; a row is a named
+// group of its bar and buttons.
+class RowAccessible final : public QAccessibleWidget {
+public:
+    explicit RowAccessible(QWidget *row)
+        : QAccessibleWidget(row, QAccessible::Grouping)
+    {
+    }
+};
+
+QAccessibleInterface *MakeRowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("DownloadRow") && object->isWidgetType())
+        return new RowAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
 
 // The bar counts in steps of a thousandth: a byte count does not fit its int.
 constexpr int ProgressSteps = 1000;
@@ -71,6 +100,7 @@ DownloadRow::DownloadRow(EngineDownload *download, const QString &path, OpenUrl 
     : QFrame(parent)
     , m_path(path)
     , m_openUrl(std::move(openUrl))
+    , m_icon(new QLabel)
     , m_name(new QLabel)
     , m_progress(new QProgressBar)
     , m_status(new QLabel)
@@ -80,18 +110,21 @@ DownloadRow::DownloadRow(EngineDownload *download, const QString &path, OpenUrl 
     , m_open(new QPushButton(Text::Open))
     , m_showInFolder(new QPushButton(Text::ShowInFolder))
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(MakeRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("downloadRow"));
     setFrameShape(QFrame::StyledPanel);
 
-    const QString fileName = QFileInfo(path).fileName();
+    m_icon->setObjectName(QStringLiteral("stateIcon"));
+    m_icon->hide();
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setTextFormat(Qt::PlainText);
     QFont bold = m_name->font();
     bold.setBold(true);
     m_name->setFont(bold);
-    const QFontMetrics metrics(bold);
-    m_name->setText(metrics.elidedText(fileName, Qt::ElideMiddle, metrics.averageCharWidth() * NameWidthInCharacters));
-    m_name->setToolTip(Qt::convertFromPlainText(path));
 
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setTextVisible(true);
@@ -112,8 +145,12 @@ DownloadRow::DownloadRow(EngineDownload *download, const QString &path, OpenUrl 
     buttons->addWidget(m_retry);
     buttons->addWidget(m_cancel);
 
+    auto *title = new QHBoxLayout;
+    title->addWidget(m_icon);
+    title->addWidget(m_name, 1);
+
     auto *layout = new QGridLayout(this);
-    layout->addWidget(m_name, 0, 0);
+    layout->addLayout(title, 0, 0);
     layout->addWidget(m_progress, 1, 0);
     layout->addWidget(m_status, 2, 0);
     layout->addLayout(buttons, 3, 0);
@@ -127,8 +164,13 @@ DownloadRow::DownloadRow(EngineDownload *download, const QString &path, OpenUrl 
             m_download->pause();
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (m_download)
+        if (m_download) {
             m_download->cancel();
+        } else if (m_lastRun == LastRun::Kept) {
+            m_lastRun = LastRun::Discarded;
+            update();
+            emit discardRequested();
+        }
     });
     connect(m_retry, &QPushButton::clicked, this, &DownloadRow::retryRequested);
     connect(m_open, &QPushButton::clicked, this, [this] {
@@ -139,7 +181,66 @@ DownloadRow::DownloadRow(EngineDownload *download, const QString &path, OpenUrl 
     connect(m_showInFolder, &QPushButton::clicked, this,
         [this] { m_openUrl(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath())); });
 
+    setPath(path);
     follow(download);
+}
+
+void DownloadRow::setPath(const QString &path)
+{
+    m_path = path;
+    const QString fileName = QFileInfo(path).fileName();
+    const QFontMetrics metrics(m_name->font());
+    m_name->setText(metrics.elidedText(fileName, Qt::ElideMiddle, metrics.averageCharWidth() * NameWidthInCharacters));
+    m_name->setToolTip(Qt::convertFromPlainText(path));
+    m_progress->setAccessibleName(fileName);
+    m_cancel->setAccessibleName(Text::ButtonName.arg(Text::Cancel, fileName));
+    m_retry->setAccessibleName(Text::ButtonName.arg(Text::Retry, fileName));
+    m_open->setAccessibleName(Text::ButtonName.arg(Text::Open, fileName));
+    m_showInFolder->setAccessibleName(Text::ShowInFolderName.arg(fileName));
+    // Pause's name follows its text, in update().
+    update();
+}
+
+void DownloadRow::showKeptFromLastRun(qint64 received, qint64 total)
+{
+    m_lastRun = LastRun::Kept;
+    m_lastReceived = received;
+    m_lastTotal = total;
+    update();
+}
+
+QList<QWidget *> DownloadRow::focusOrder() const
+{
+    return {m_open, m_showInFolder, m_pause, m_retry, m_cancel};
+}
+
+void DownloadRow::followEngineName()
+{
+    // The engine may save under another name than it was given; the row
+    // names the file that is there.
+    if (!m_download || m_download->state() == DownloadState::Requested || m_download->downloadFileName().isEmpty())
+        return;
+    const QString onDisk = QDir(m_download->downloadFolder()).filePath(m_download->downloadFileName());
+    if (onDisk == m_path)
+        return;
+    setPath(onDisk);
+    emit pathChanged(onDisk);
+}
+
+void DownloadRow::setState(const QString &state, qint64 received, qint64 total, QStyle::StandardPixmap icon)
+{
+    const QString fileName = QFileInfo(m_path).fileName();
+    setAccessibleName(total > 0 ? Text::RowNameWithShare.arg(fileName, state).arg(qMin(received, total) * 100 / total)
+                                : Text::RowName.arg(fileName, state));
+    setAccessibleDescription(m_status->text());
+    if (icon == m_shownIcon)
+        return;
+    m_shownIcon = icon;
+    m_icon->setVisible(icon != QStyle::SP_CustomBase);
+    if (icon != QStyle::SP_CustomBase) {
+        const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+        m_icon->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(size, size));
+    }
 }
 
 void DownloadRow::follow(EngineDownload *download)
@@ -164,7 +265,10 @@ void DownloadRow::follow(EngineDownload *download)
             update();
         });
         connect(download, &QObject::destroyed, this, &DownloadRow::update);
+        connect(download, &EngineDownload::fileNameChanged, this, &DownloadRow::followEngineName);
+        m_lastRun = LastRun::None;
     }
+    followEngineName();
     update();
 }
 
@@ -181,6 +285,23 @@ bool DownloadRow::running() const
 
 void DownloadRow::update()
 {
+    if (!m_download && m_lastRun != LastRun::None) {
+        const bool kept = m_lastRun == LastRun::Kept;
+        const qint64 total = m_lastTotal;
+        m_progress->setRange(0, ProgressSteps);
+        m_progress->setValue(total > 0 ? int(qMin(m_lastReceived, total) * ProgressSteps / total) : 0);
+        const QString got = total > 0 ? Text::OfTotal.arg(Size(m_lastReceived), Size(total)) : Size(m_lastReceived);
+        m_progress->setFormat(BarText(got));
+        m_progress->setEnabled(false);
+        m_status->setText(kept ? Text::ClosedBeforeFinished.arg(got) : Text::Cancelled);
+        for (QPushButton *button : {m_pause, m_open, m_showInFolder})
+            button->hide();
+        m_retry->setVisible(kept);
+        m_cancel->setVisible(kept);
+        setState(kept ? Text::InterruptedWord : Text::Cancelled, m_lastReceived, m_lastTotal,
+            kept ? QStyle::SP_MessageBoxWarning : QStyle::SP_CustomBase);
+        return;
+    }
     if (!m_download) {
         // The engine's profile has gone, and the download with it.
         m_progress->setEnabled(false);
@@ -250,8 +371,30 @@ void DownloadRow::update()
     m_progress->setEnabled(running || finished);
     m_pause->setVisible(running);
     m_pause->setText(paused ? Text::Resume : Text::Pause);
+    m_pause->setAccessibleName(Text::ButtonName.arg(m_pause->text(), QFileInfo(m_path).fileName()));
     m_cancel->setVisible(running || resumable);
     m_retry->setVisible(stopped);
     m_open->setVisible(finished && m_safeToOpen);
     m_showInFolder->setVisible(finished);
+
+    QString word = Text::Downloading;
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+    switch (state) {
+    case DownloadState::Requested:
+    case DownloadState::InProgress:
+        if (paused) {
+            word = Text::Paused;
+            icon = QStyle::SP_MediaPause;
+        } else if (received <= 0) {
+            word = Text::Starting;
+        }
+        break;
+    case DownloadState::Completed: word = Text::Finished; break;
+    case DownloadState::Cancelled: word = Text::Cancelled; break;
+    case DownloadState::Interrupted:
+        word = Text::InterruptedWord;
+        icon = QStyle::SP_MessageBoxWarning;
+        break;
+    }
+    setState(word, received, total, icon);
 }

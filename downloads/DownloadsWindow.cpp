@@ -3,21 +3,28 @@
 #include "common/WindowFit.h"
 #include "downloads/DownloadRow.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 namespace Text {
 const auto Caption = QStringLiteral("Downloads");
 const auto ClearList = QStringLiteral("Clear list");
+const auto NoDownloads = QStringLiteral("No downloads");
 } // namespace Text
 } // namespace
 
 DownloadsWindow::DownloadsWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_scroll(new QScrollArea)
+    , m_list(new QWidget)
     , m_rows(new QVBoxLayout)
+    , m_empty(new QLabel(Text::NoDownloads))
     , m_clearList(new QPushButton(Text::ClearList))
 {
     setObjectName(QStringLiteral("downloadsWindow"));
@@ -27,14 +34,16 @@ DownloadsWindow::DownloadsWindow(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(560, 360);
 
-    auto *list = new QWidget;
-    auto *listLayout = new QVBoxLayout(list);
+    m_empty->setObjectName(QStringLiteral("noDownloads"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setEnabled(false);
+    auto *listLayout = new QVBoxLayout(m_list);
+    listLayout->addWidget(m_empty);
     listLayout->addLayout(m_rows);
     listLayout->addStretch();
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(list);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_list);
 
     m_clearList->setObjectName(QStringLiteral("clearList"));
     connect(m_clearList, &QPushButton::clicked, this, &DownloadsWindow::clearListRequested);
@@ -45,13 +54,27 @@ DownloadsWindow::DownloadsWindow(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(m_scroll);
     layout->addLayout(bottom);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+    rowsChanged();
 }
 
 void DownloadsWindow::add(DownloadRow *row)
 {
     m_rows->insertWidget(0, row);
+    // A row deleted by other hands leaves the list a moment later.
+    connect(row, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &DownloadsWindow::rowsChanged); });
+    rowsChanged();
+}
+
+void DownloadsWindow::remove(DownloadRow *row)
+{
+    m_rows->removeWidget(row);
+    disconnect(row, nullptr, this, nullptr);
+    delete row;
+    rowsChanged();
 }
 
 QList<DownloadRow *> DownloadsWindow::rows() const
@@ -62,4 +85,36 @@ QList<DownloadRow *> DownloadsWindow::rows() const
             rows << row;
     }
     return rows;
+}
+
+void DownloadsWindow::rowsChanged()
+{
+    const QList<DownloadRow *> rows = this->rows();
+    m_empty->setVisible(rows.isEmpty());
+    m_clearList->setEnabled(!rows.isEmpty());
+    // Qt's order of the keys is the order the widgets were made in, which
+    // puts the newest row, made last and shown on top, at the end.
+    QWidget *previous = nullptr;
+    for (DownloadRow *row : rows) {
+        for (QWidget *button : row->focusOrder()) {
+            if (previous)
+                setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+    if (previous)
+        setTabOrder(previous, m_clearList);
+}
+
+void DownloadsWindow::focusMoved(QWidget *now)
+{
+    if (!now || !m_list->isAncestorOf(now))
+        return;
+    for (QWidget *widget = now; widget && widget != m_list; widget = widget->parentWidget()) {
+        if (auto *row = qobject_cast<DownloadRow *>(widget)) {
+            // The row's name is at its top, above the button that has the focus.
+            m_scroll->ensureWidgetVisible(row, 0, 0);
+            return;
+        }
+    }
 }

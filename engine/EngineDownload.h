@@ -110,4 +110,8 @@ Q_SIGNALS:
     // receivedBytes() or totalBytes() changed.
     void progressChanged();
     void pausedChanged();
+    // downloadFolder() or downloadFileName() changed: the engine saves the
+    // file under another name than it was given (one of that name was being
+    // written already).
+    void fileNameChanged();
 };

@@ -106,6 +106,9 @@ bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
         m_topLevelTarget = url;
     if (!isMainFrame || type == NavigationTypeRedirect)
         return true;
+    // A page's script can click links and change the address, but it
+    // cannot make a navigation of this type.
+    m_addressNavigationPending = type == NavigationTypeTyped;
     // The engine asks about such a link only when the person followed it.
     // Nothing is shown for it, so nothing is reported either.
     if (!isShownByEngine(url)) {
@@ -158,12 +161,18 @@ void EnginePage::loadingChanged(const QWebEngineLoadingInfo &info)
     m_loading = false;
 }
 
+bool EnginePage::takeAddressNavigation()
+{
+    return std::exchange(m_addressNavigationPending, false);
+}
+
 void EnginePage::addressChanged(const QUrl &url)
 {
     // The crash page stands in for the address it names.
     const QUrl shown = m_crashedAddress.isEmpty() ? url : m_crashedAddress;
     if (m_loading)
         m_loadCommitted = true;
+    m_addressNavigationPending = false;
     // pushState, replaceState and fragments never pass acceptNavigationRequest.
     const bool sameDocument = !std::exchange(m_reportedPending, false);
     emitLater([this, shown, sameDocument] { emit committed(shown, sameDocument); });

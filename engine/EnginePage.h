@@ -52,6 +52,13 @@ public:
     HtmlEngine *engine() const;
     void setEngine(HtmlEngine *engine);
 
+    // Whether the top-level navigation under way began with an address the
+    // program loaded (typed, a favorite, the history, the command line)
+    // rather than with the page, and has shown no document yet: a download
+    // it turns into is the person's. Asking forgets it, so that it answers
+    // for one download only.
+    bool takeAddressNavigation();
+
 signals:
     void navigationRequested(const QUrl &url);
     // sameDocument: no reported navigation led to it; the document on
@@ -102,6 +109,8 @@ private:
     int m_navigations = 0;
     // A reported navigation that has neither committed nor been dropped yet.
     bool m_reportedPending = false;
+    // See takeAddressNavigation().
+    bool m_addressNavigationPending = false;
     bool m_loading = false;
     bool m_loadCommitted = false;
 };

@@ -82,6 +82,12 @@ QWebEnginePage *EngineProfile::pageForDownloads()
     return m_pageForDownloads.get();
 }
 
+void EngineProfile::startDownload(const QUrl &url)
+{
+    // Qt WebEngine starts downloads only from a page.
+    pageForDownloads()->download(url);
+}
+
 void EngineProfile::clearPrivateData()
 {
     m_profile->cookieStore()->deleteAllCookies();

@@ -37,6 +37,7 @@ public:
     QStringList setAsideNotices() const override { return m_setAsideNotices; }
     void clearPrivateData() override;
     QString versionLine() const override;
+    void startDownload(const QUrl &url) override;
 
     // The profile under which pages are kept when nothing else is asked for.
     static constexpr auto Name = "default";

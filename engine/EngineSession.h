@@ -42,6 +42,12 @@ public:
     // see which it is and how old.
     virtual QString versionLine() const = 0;
 
+    // Downloads url anew, as a new download that comes through
+    // downloadRequested like any other: for one a past run left unfinished,
+    // whose engine object went with that run. An engine without downloads
+    // does nothing.
+    virtual void startDownload(const QUrl &url) { Q_UNUSED(url) }
+
 Q_SIGNALS:
     // A download a page asked for, or one started again: connect directly,
     // the engine takes the answer when the signal returns. The session owns it.

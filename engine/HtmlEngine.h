@@ -136,6 +136,11 @@ public:
     // Opens the windows the page asks for: handler gives the engine of a new
     // window (made by the same session), or nullptr to refuse.
     virtual void setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)> handler) = 0;
+    // Whether the navigation under way began with an address the program
+    // loaded for the person (typed, a favorite, the history) and has shown
+    // nothing yet, so that a download it turns into is theirs and not the
+    // page's. Asking forgets it: it answers for one download only.
+    virtual bool takeAddressNavigation() { return false; }
 
 Q_SIGNALS:
     // A command that had already returned failed later. The window shows the

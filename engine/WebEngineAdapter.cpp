@@ -178,6 +178,11 @@ template <typename Callback> auto WebEngineAdapter::whilePageOpen(Callback callb
     };
 }
 
+bool WebEngineAdapter::takeAddressNavigation()
+{
+    return m_page && m_page->takeAddressNavigation();
+}
+
 void WebEngineAdapter::setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)> handler)
 {
     m_page->setNewWindowHandler([handler = std::move(handler)](QWebEnginePage::WebWindowType type) -> QWebEnginePage * {

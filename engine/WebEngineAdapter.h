@@ -61,6 +61,7 @@ public:
     void loadAhead(const QString &address) override;
     // The handler's engines are WebEngineAdapters of the same profile.
     void setNewWindowHandler(std::function<HtmlEngine *(NewWindowPlace)> handler) override;
+    bool takeAddressNavigation() override;
 
 private:
     // Wraps a page callback so that it runs only while the page and the

@@ -17,6 +17,8 @@ WebEngineDownload::WebEngineDownload(QWebEngineDownloadRequest *request, PageFor
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, &EngineDownload::progressChanged);
     connect(request, &QWebEngineDownloadRequest::totalBytesChanged, this, &EngineDownload::progressChanged);
     connect(request, &QWebEngineDownloadRequest::isPausedChanged, this, &EngineDownload::pausedChanged);
+    connect(request, &QWebEngineDownloadRequest::downloadDirectoryChanged, this, &EngineDownload::fileNameChanged);
+    connect(request, &QWebEngineDownloadRequest::downloadFileNameChanged, this, &EngineDownload::fileNameChanged);
 }
 
 quint32 WebEngineDownload::id() const

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int Version = 1;
 const QLatin1String FormatName("vantreel-session");
+const QLatin1String EndedKey("ended");
+const QLatin1String BySystem("by the system");
 
 } // namespace
 
@@ -91,6 +93,7 @@ std::optional<Session> ParseSession(const QByteArray &bytes)
 
     Session session;
     session.clean = clean.toBool();
+    session.endedBySystem = !session.clean && root.value(EndedKey).toString() == BySystem;
     for (const QJsonValue window : windows.toArray()) {
         if (session.addresses.size() + session.unkept.size() == SessionLimits::MaxWindows)
             break;
@@ -124,20 +127,30 @@ QByteArray SerialiseSession(const Session &session)
     for (const QString &scheme : session.unkept)
         if (PlainScheme(scheme))
             add(QLatin1String("unkept"), scheme);
-    const QJsonObject root{
+    QJsonObject root{
         {QLatin1String("format"), FormatName},
         {QLatin1String("version"), Version},
         {QLatin1String("clean"), session.clean},
         {QLatin1String("windows"), windows},
     };
+    if (!session.clean && session.endedBySystem)
+        root.insert(EndedKey, BySystem);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-QString RestoreQuestionText(qsizetype windowCount, const QStringList &unkept)
+QString RestoreQuestionText(qsizetype windowCount, const QStringList &unkept, RunEnd end)
 {
-    QString text = windowCount == 1
-        ? QStringLiteral("Vantreel did not close properly. Restore the window that was open?")
-        : QStringLiteral("Vantreel did not close properly. Restore the %1 windows that were open?").arg(windowCount);
+    QString text;
+    if (end == RunEnd::BySystem) {
+        // Nothing went wrong: the system ended the run (a logout, a shutdown).
+        text = windowCount == 1
+            ? QStringLiteral("Vantreel was closed by the system. Reopen the window that was open?")
+            : QStringLiteral("Vantreel was closed by the system. Reopen the %1 windows that were open?").arg(windowCount);
+    } else {
+        text = windowCount == 1
+            ? QStringLiteral("Vantreel did not close properly. Restore the window that was open?")
+            : QStringLiteral("Vantreel did not close properly. Restore the %1 windows that were open?").arg(windowCount);
+    }
     if (unkept.isEmpty())
         return text;
     QStringList schemes;

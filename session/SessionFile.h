@@ -11,6 +11,9 @@
 // and a version:
 //   {"format": "vantreel-session", "version": 1, "clean": false,
 //    "windows": [{"address": "https://example.org/"}]}
+// A run the system told to end (at logout or shutdown) writes "clean": false
+// with "ended": "by the system": its windows are offered back, but the
+// question does not call it a crash; an older reader takes it for one.
 // A window whose page cannot be reopened (a data: address, the browser's own
 // pages) is written as {"unkept": "<scheme>"}, so that the question after a
 // crash can say what it leaves out; an older reader skips it.
@@ -24,6 +27,8 @@ struct Session {
     bool clean = false;
     // The scheme of each window's page that could not be kept.
     QStringList unkept = {};
+    // The run was told to end by the system; meaningful when not clean.
+    bool endedBySystem = false;
 
     bool operator==(const Session &) const = default;
 };
@@ -51,6 +56,9 @@ std::optional<Session> ParseSession(const QByteArray &bytes);
 // written, nor empty addresses (a window with no page yet).
 QByteArray SerialiseSession(const Session &session);
 
+// How the run whose windows are offered back ended.
+enum class RunEnd { Unexpected, BySystem };
+
 // The question asked at start after a run that did not end cleanly, about
 // windowCount windows to reopen; it names the schemes of the pages left out.
-QString RestoreQuestionText(qsizetype windowCount, const QStringList &unkept = {});
+QString RestoreQuestionText(qsizetype windowCount, const QStringList &unkept = {}, RunEnd end = RunEnd::Unexpected);

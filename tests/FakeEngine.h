@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 // An engine that records what it is asked and raises events on demand.
@@ -76,6 +77,7 @@ public:
     {
         newWindow = std::move(handler);
     }
+    bool takeAddressNavigation() override { return std::exchange(addressNavigation, false); }
     void pageSource(std::function<void(QString)> done) override
     {
         QTimer::singleShot(0, this, [done, html = pageText] { done(html); });
@@ -133,6 +135,8 @@ public:
     QString failExecWith;
     int queryStatus = CommandStatus::Supported | CommandStatus::Enabled;
     bool documentLoaded = false;
+    // A navigation to an address the program loaded is under way (takeAddressNavigation).
+    bool addressNavigation = false;
     QStringList links;
     QStringList zoomTexts;
     std::optional<QString> zoomError;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +77,39 @@ TEST_F(DownloadFolderTest, NeverTheWorkingDirectory)
         EXPECT_NE(QDir(folder).canonicalPath(), QDir(working.path()).canonicalPath()) << line.toStdString();
         EXPECT_TRUE(QDir(working.path()).isEmpty()) << line.toStdString();
     }
+}
+
+TEST_F(DownloadFolderTest, SaveFolderProblemIsSaidBeforeTheDownloadStarts)
+{
+    QFile file(inHome(QStringLiteral("a file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        QString path;
+        qint64 bytes;
+        QString problem; // the start of the sentence; empty for none
+    } cases[] = {
+        {inHome(QStringLiteral("blob.dat")), 1024, {}},
+        {inHome(QStringLiteral("blob.dat")), -1, {}},
+        {inHome(QStringLiteral("missing/blob.dat")), 1024, QStringLiteral("The folder %1 does not exist.")
+                                                                .arg(inHome(QStringLiteral("missing")))},
+        {inHome(QStringLiteral("a file/blob.dat")), 1024, QStringLiteral("%1 is not a folder.")
+                                                              .arg(inHome(QStringLiteral("a file")))},
+        // Read-only for every user, root included.
+        {QStringLiteral("/proc/blob.dat"), 1024, QStringLiteral("Vantreel cannot save files in the folder /proc.")},
+        {inHome(QStringLiteral("blob.dat")), std::numeric_limits<qint64>::max() / 2,
+            QStringLiteral("The folder %1 has room for ").arg(home.path())},
+    };
+    for (const auto &c : cases) {
+        const QString problem = SaveFolderProblem(c.path, c.bytes);
+        if (c.problem.isEmpty())
+            EXPECT_TRUE(problem.isEmpty()) << c.path.toStdString() << ": " << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.startsWith(c.problem)) << c.path.toStdString() << ": " << problem.toStdString();
+    }
+    // The check leaves nothing behind.
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("a file")});
 }
 
 } // namespace

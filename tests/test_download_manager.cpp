@@ -5,10 +5,14 @@
 #include "downloads/DownloadManager.h"
 #include "downloads/DownloadRow.h"
 #include "downloads/DownloadsWindow.h"
+#include "downloads/KeptDownloads.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,19 +52,36 @@ private slots:
     void interruptionIsShownInWords_data();
     void interruptionIsShownInWords();
     void theQuestionNamesThePageThatAskedOnce();
+    void anAddressThePersonGaveDownloadsWithoutAQuestion();
+    void rowReadsAsOneNamedItemWithItsState();
+    void keysGoThroughTheRowsAsTheyStandAndAnEmptyListSaysSo();
+    void aNewDownloadLeavesTheFocusWhereItIs();
+    void rowNamesTheFileTheEngineSavesTo();
+    void aFolderThatCannotTakeTheFileIsSaidAndAskedAgain();
+    void downloadsUnfinishedAtTheEndComeBackAtTheNextStart();
 
 private:
     // Offers download as the profile's signal would, with a press of the
     // person unless the test says otherwise.
     void offer(FakeDownload &download);
     DownloadRow *row(int index = 0) const { return manager->downloadsWindow()->rows().value(index); }
-    QString status() const { return row()->findChild<QLabel *>(QStringLiteral("status"))->text(); }
-    QPushButton *button(const char *name) const { return row()->findChild<QPushButton *>(QLatin1String(name)); }
+    QString status(int index = 0) const
+    {
+        return row(index)->findChild<QLabel *>(QStringLiteral("status"))->text();
+    }
+    QPushButton *button(const char *name, int index = 0) const
+    {
+        return row(index)->findChild<QPushButton *>(QLatin1String(name));
+    }
+    void makeManager();
 
     std::unique_ptr<QTemporaryDir> folder;
     QString chosen;
     QStringList proposed;
     QStringList allowQuestions;
+    // The save dialog's answers in turn; chosen once they are used up.
+    QStringList answers;
+    QStringList problems;
     bool allowAnswer = true;
     bool activated = true;
     std::unique_ptr<DownloadManager> manager;
@@ -73,13 +94,21 @@ void DownloadManagerTest::init()
     chosen = folder->filePath(QStringLiteral("chosen.dat"));
     proposed.clear();
     allowQuestions.clear();
+    answers.clear();
+    problems.clear();
     allowAnswer = true;
     activated = true;
+    makeManager();
+}
+
+void DownloadManagerTest::makeManager()
+{
     DownloadManager::Questions questions;
     questions.askForPath = [this](QWidget *, const QString &path) {
         proposed << path;
-        return chosen;
+        return answers.isEmpty() ? chosen : answers.takeFirst();
     };
+    questions.tellProblem = [this](QWidget *, const QString &message) { problems << message; };
     questions.allowDownloads = [this](QWidget *, const QString &host, std::function<void(bool)> answer) {
         allowQuestions << host;
         answer(allowAnswer);
@@ -318,6 +347,278 @@ void DownloadManagerTest::theQuestionNamesThePageThatAskedOnce()
     QCOMPARE(proposed.size(), 4);
     QVERIFY(WaitUntil([&] { return taken.size() == 4; }, 5000));
     QCOMPARE(taken.last().first().value<HtmlEngine *>(), &deniedPage);
+}
+
+void DownloadManagerTest::anAddressThePersonGaveDownloadsWithoutAQuestion()
+{
+    activated = false;
+    FakeEngine page;
+    page.documentLoaded = true;
+    page.addressNavigation = true;
+    FakeDownload typed(FileUrl, 1, &page);
+    offer(typed);
+    QVERIFY(allowQuestions.isEmpty());
+    QCOMPARE(typed.accepted, 1);
+
+    // The address answers for its own download only: the page's next one asks.
+    FakeDownload pagesOwn(FileUrl, 2, &page);
+    offer(pagesOwn);
+    QCOMPARE(allowQuestions, QStringList{QStringLiteral("page.test")});
+}
+
+void DownloadManagerTest::rowReadsAsOneNamedItemWithItsState()
+{
+    FakeDownload download(FileUrl);
+    offer(download);
+    download.receive(250, 1000);
+    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(row());
+    QVERIFY(item);
+    // Not a frame: a screen reader takes a frame for a window and reads none of it.
+    QCOMPARE(item->role(), QAccessible::Grouping);
+    const auto name = [](QObject *object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); };
+    auto *icon = row()->findChild<QLabel *>(QStringLiteral("stateIcon"));
+    const struct {
+        std::function<void()> step;
+        QString item;
+        QString pause; // empty when hidden
+        bool icon;
+    } steps[] = {
+        {[] {}, QStringLiteral("chosen.dat, Downloading, 25%"), QStringLiteral("Pause chosen.dat"), false},
+        {[&] { button("pause")->click(); }, QStringLiteral("chosen.dat, Paused, 25%"), QStringLiteral("Resume chosen.dat"), true},
+        {[&] { button("pause")->click(); }, QStringLiteral("chosen.dat, Downloading, 25%"), QStringLiteral("Pause chosen.dat"), false},
+        {[&] { download.become(DownloadState::Interrupted, DownloadInterruption::NetworkFailed); },
+            QStringLiteral("chosen.dat, Interrupted, 25%"), {}, true},
+        {[&] {
+             download.become(DownloadState::InProgress);
+             download.receive(1000, 1000);
+             download.become(DownloadState::Completed);
+         },
+            QStringLiteral("chosen.dat, Finished, 100%"), {}, false},
+    };
+    for (const auto &step : steps) {
+        step.step();
+        QCOMPARE(name(row()), step.item);
+        QCOMPARE(button("pause")->isHidden(), step.pause.isEmpty());
+        if (!step.pause.isEmpty())
+            QCOMPARE(name(button("pause")), step.pause);
+        QCOMPARE(!icon->isHidden(), step.icon);
+    }
+    QCOMPARE(name(row()->findChild<QProgressBar *>(QStringLiteral("progress"))), QStringLiteral("chosen.dat"));
+    QCOMPARE(name(button("cancel")), QStringLiteral("Cancel chosen.dat"));
+    QCOMPARE(name(button("retry")), QStringLiteral("Retry chosen.dat"));
+    QCOMPARE(name(button("showInFolder")), QStringLiteral("Show chosen.dat in folder"));
+}
+
+void DownloadManagerTest::keysGoThroughTheRowsAsTheyStandAndAnEmptyListSaysSo()
+{
+    manager->showWindow();
+    DownloadsWindow *window = manager->downloadsWindow();
+    auto *empty = window->findChild<QLabel *>(QStringLiteral("noDownloads"));
+    auto *clearList = window->findChild<QPushButton *>(QStringLiteral("clearList"));
+    QVERIFY(empty->isVisibleTo(window));
+    QCOMPARE(empty->text(), QStringLiteral("No downloads"));
+    QVERIFY(!clearList->isEnabled());
+
+    FakeDownload older(FileUrl, 1);
+    offer(older);
+    chosen = folder->filePath(QStringLiteral("newer.dat"));
+    FakeDownload newer(QUrl(QStringLiteral("http://files.test/newer.dat")), 2);
+    offer(newer);
+    QVERIFY(!empty->isVisibleTo(window));
+    QVERIFY(clearList->isEnabled());
+    QCOMPARE(row(0)->download(), &newer);
+    QTRY_VERIFY(button("pause", 0)->isVisibleTo(window));
+
+    // Tab from the top row's first button down to Clear list.
+    QList<QWidget *> order;
+    QWidget *widget = button("pause", 0);
+    for (int i = 0; i < 40 && widget && widget != clearList; widget = widget->nextInFocusChain()) {
+        if (widget->isVisibleTo(window) && (widget->focusPolicy() & Qt::TabFocus) && window->isAncestorOf(widget))
+            order << widget;
+        ++i;
+    }
+    const QList<QWidget *> expected{button("pause", 0), button("cancel", 0), button("pause", 1), button("cancel", 1)};
+    QCOMPARE(order, expected);
+    QCOMPARE(widget, clearList);
+
+    older.become(DownloadState::Completed);
+    newer.become(DownloadState::Cancelled, DownloadInterruption::UserCanceled, true);
+    clearList->click();
+    QVERIFY(window->rows().isEmpty());
+    QVERIFY(empty->isVisibleTo(window));
+    QVERIFY(!clearList->isEnabled());
+}
+
+void DownloadManagerTest::aNewDownloadLeavesTheFocusWhereItIs()
+{
+    QWidget page;
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    FakeDownload download(FileUrl);
+    offer(download);
+    DownloadsWindow *window = manager->downloadsWindow();
+    QVERIFY(window->isVisible());
+    // The offscreen platform activates every window it shows; on a desktop
+    // the window manager heeds this and leaves the focus with the page.
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeWindow(), &page);
+    }
+
+    // Asked for from the menu, the window takes the focus.
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    manager->showWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void DownloadManagerTest::rowNamesTheFileTheEngineSavesTo()
+{
+    FakeDownload first(FileUrl, 1);
+    offer(first);
+    FakeDownload second(FileUrl, 2);
+    offer(second);
+    // The engine found a file of that name being written and numbered its own.
+    second.setDownloadFileName(QStringLiteral("chosen.dat (1)"));
+    emit second.fileNameChanged();
+
+    const auto shown = [this](int index) { return row(index)->findChild<QLabel *>(QStringLiteral("name"))->text(); };
+    QCOMPARE(shown(0), QStringLiteral("chosen.dat (1)"));
+    QCOMPARE(shown(1), QStringLiteral("chosen.dat"));
+    QCOMPARE(row(0)->path(), folder->filePath(QStringLiteral("chosen.dat (1)")));
+}
+
+void DownloadManagerTest::aFolderThatCannotTakeTheFileIsSaidAndAskedAgain()
+{
+    const QString missing = folder->filePath(QStringLiteral("gone/blob.dat"));
+    answers = {missing};
+    FakeDownload download(FileUrl);
+    offer(download);
+
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.first().startsWith(QStringLiteral("The folder %1 does not exist.").arg(folder->filePath(QStringLiteral("gone")))),
+        qPrintable(problems.first()));
+    QVERIFY(problems.first().endsWith(QStringLiteral("Choose another folder for blob.dat.")));
+    // Asked again, from where the person was.
+    QCOMPARE(proposed.size(), 2);
+    QCOMPARE(proposed.last(), missing);
+    QCOMPARE(download.accepted, 1);
+    QCOMPARE(download.path(), chosen);
+
+    // Cancel after the problem cancels the download.
+    answers = {missing, QString()};
+    FakeDownload given(FileUrl, 2);
+    offer(given);
+    QCOMPARE(problems.size(), 2);
+    QCOMPARE(given.cancelled, 1);
+    QCOMPARE(manager->downloadsWindow()->rows().size(), 1);
+
+    // A download the folder failed: Retry asks where, and starts it over there.
+    download.become(DownloadState::Interrupted, DownloadInterruption::FileAccessDenied);
+    const QString elsewhere = folder->filePath(QStringLiteral("elsewhere.dat"));
+    answers = {elsewhere};
+    button("retry")->click();
+    QCOMPARE(proposed.size(), 5);
+    QCOMPARE(proposed.last(), chosen);
+    QCOMPARE(download.startedAgain, 1);
+    QCOMPARE(download.resumed, 0);
+    FakeDownload again(FileUrl, 3);
+    offer(again);
+    QCOMPARE(again.path(), elsewhere);
+    QCOMPARE(row()->download(), &again);
+    QCOMPARE(row()->findChild<QLabel *>(QStringLiteral("name"))->text(), QStringLiteral("elsewhere.dat"));
+}
+
+void DownloadManagerTest::downloadsUnfinishedAtTheEndComeBackAtTheNextStart()
+{
+    const QString kept = folder->filePath(QStringLiteral("downloads.json"));
+    QList<QUrl> started;
+    const auto start = [&started](const QUrl &url) { started << url; };
+
+    // A private run keeps nothing.
+    {
+        FakeDownload running(FileUrl);
+        offer(running);
+        manager->keepForLater();
+        QVERIFY(!QFile::exists(kept));
+        manager.reset();
+    }
+
+    makeManager();
+    manager->keepUnfinishedIn(kept, start);
+    QVERIFY(!manager->downloadsWindow());
+    const QString partial = chosen + QStringLiteral(".download");
+    FakeDownload running(FileUrl, 1);
+    offer(running);
+    Touch(partial);
+    running.receive(300, 1000);
+    chosen = folder->filePath(QStringLiteral("second.dat"));
+    const QUrl secondUrl(QStringLiteral("http://files.test/second.dat"));
+    FakeDownload interrupted(secondUrl, 2);
+    offer(interrupted);
+    Touch(chosen + QStringLiteral(".download"));
+    interrupted.receive(50, -1);
+    interrupted.become(DownloadState::Interrupted, DownloadInterruption::NetworkFailed);
+    chosen = folder->filePath(QStringLiteral("done.dat"));
+    FakeDownload finished(QUrl(QStringLiteral("http://files.test/done.dat")), 3);
+    offer(finished);
+    finished.become(DownloadState::Completed);
+
+    manager->keepForLater();
+    manager.reset();
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<QList<KeptDownload>> list = ParseKeptDownloads(file.readAll());
+    QVERIFY(list);
+    // The engine's partial files go with its profile: the bytes stay under
+    // a name of the program's own.
+    const QList<KeptDownload> expected{
+        {FileUrl, folder->filePath(QStringLiteral("chosen.dat")), folder->filePath(QStringLiteral("chosen.dat.unfinished")),
+            300, 1000},
+        {secondUrl, folder->filePath(QStringLiteral("second.dat")), folder->filePath(QStringLiteral("second.dat.unfinished")),
+            50, -1},
+    };
+    QCOMPARE(*list, expected);
+    QVERIFY(QFile::remove(partial));
+    QVERIFY(QFile::exists(expected[0].partialPath));
+    QVERIFY(QFile::exists(expected[1].partialPath));
+    // One the engine did leave is the same bytes, and goes at the next start.
+    QVERIFY(QFile::exists(expected[1].path + QStringLiteral(".download")));
+
+    // The next start.
+    makeManager();
+    manager->keepUnfinishedIn(kept, start);
+    QVERIFY(manager->downloadsWindow());
+    QCOMPARE(manager->downloadsWindow()->rows().size(), 2);
+    QVERIFY(!QFile::exists(expected[1].path + QStringLiteral(".download")));
+    // Newest on top, as before.
+    QCOMPARE(row(0)->path(), expected[1].path);
+    QVERIFY2(status(1).startsWith(QStringLiteral("Interrupted: Vantreel closed before it finished (")), qPrintable(status(1)));
+    QVERIFY(status(1).endsWith(QStringLiteral("Retry starts it again from the beginning.")));
+    QVERIFY(!button("retry", 1)->isHidden());
+    QVERIFY(!manager->hasRunningDownloads());
+
+    proposed.clear();
+    button("retry", 1)->click();
+    QCOMPARE(started, QList<QUrl>{FileUrl});
+    FakeDownload again(FileUrl, 1);
+    offer(again);
+    QVERIFY(proposed.isEmpty());
+    QCOMPARE(again.path(), expected[0].path);
+    QCOMPARE(row(1)->download(), &again);
+    QVERIFY(QFile::exists(expected[0].partialPath));
+    again.become(DownloadState::Completed);
+    QVERIFY(!QFile::exists(expected[0].partialPath));
+
+    // Cancel gives the other one up, and its partial file with it.
+    button("cancel", 0)->click();
+    QCOMPARE(status(0), QStringLiteral("Cancelled"));
+    QVERIFY(!QFile::exists(expected[1].partialPath));
+    QVERIFY(button("retry", 0)->isHidden());
+    manager->keepForLater();
+    QVERIFY(!QFile::exists(kept));
 }
 
 VANTREEL_TEST_MAIN(DownloadManagerTest)

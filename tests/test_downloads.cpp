@@ -3,12 +3,14 @@
 #include "downloads/DownloadManager.h"
 #include "downloads/DownloadRow.h"
 #include "downloads/DownloadsWindow.h"
+#include "downloads/KeptDownloads.h"
 #include "engine/EnginePage.h"
 #include "engine/EngineProfile.h"
 #include "engine/WebEngineAdapter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -185,6 +187,8 @@ private slots:
     void downloadWithoutAPressAsksFirst();
     void manyDownloadsOnLoadAskOnce();
     void pageSuppliedNameIsPlainTextShortenedInTheMiddle();
+    void anAddressTypedDownloadsWithoutAQuestion();
+    void anUnfinishedDownloadKeepsItsPartialFileWhenTheProgramEnds();
 
 private:
     void addBeforeColumns();
@@ -660,6 +664,50 @@ void DownloadsTest::pageSuppliedNameIsPlainTextShortenedInTheMiddle()
     QVERIFY(label->text().size() < name.size());
     QVERIFY(label->text().startsWith(QStringLiteral("<img src=x")));
     QVERIFY(label->text().endsWith(QStringLiteral(".pdf")));
+}
+
+void DownloadsTest::anAddressTypedDownloadsWithoutAQuestion()
+{
+    // No press in the page: the address box, a favorite or the history loaded it.
+    activated = false;
+    start(AttachmentServer::Rest::Send);
+    QVERIFY(WaitUntil([&] { return manager->downloadsWindow() || !allowQuestions.isEmpty(); }, 30000));
+    QVERIFY(allowQuestions.isEmpty());
+    QVERIFY(waitForStatus(QStringLiteral("Finished"), 30000));
+    QVERIFY(allowQuestions.isEmpty());
+    QCOMPARE(proposed.size(), 1);
+}
+
+void DownloadsTest::anUnfinishedDownloadKeepsItsPartialFileWhenTheProgramEnds()
+{
+    const QString kept = temporary->filePath(QStringLiteral("downloads.json"));
+    manager->keepUnfinishedIn(kept, {});
+    start(AttachmentServer::Rest::Hold);
+    QVERIFY(waitForProgress());
+    const QString partial = answer + QStringLiteral(".download");
+    QVERIFY(QFile::exists(partial));
+
+    // As the program ends: the list is written, then the page, the manager
+    // and the engine's profile go.
+    manager->keepForLater();
+    page.reset();
+    manager.reset();
+    profile.reset();
+    server.reset();
+    QTest::qWait(500);
+
+    const QString unfinished = answer + QStringLiteral(".unfinished");
+    QVERIFY(QFile::exists(unfinished));
+    QVERIFY(QFileInfo(unfinished).size() > 0);
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<QList<KeptDownload>> list = ParseKeptDownloads(file.readAll());
+    QVERIFY(list);
+    QCOMPARE(list->size(), 1);
+    QCOMPARE(list->first().path, answer);
+    QCOMPARE(list->first().partialPath, unfinished);
+    QVERIFY(list->first().received > 0);
+    QCOMPARE(list->first().total, qint64(2 * 1024 * 1024));
 }
 
 VANTREEL_TEST_MAIN(DownloadsTest)

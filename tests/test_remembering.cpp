@@ -92,7 +92,7 @@ RememberingTest::Run::Run(const QString &folder, BrowserStore::Kind kind, bool k
               downloadsOffered << path;
               return QString();
           },
-          {}, {}})
+          {}, {}, {}})
 {
     MainServices services = fakes.services();
     services.prompts = &prompts;

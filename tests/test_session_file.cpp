@@ -155,4 +155,41 @@ TEST(SessionFile, QuestionCountsTheWindows)
         EXPECT_EQ(RestoreQuestionText(test.windows, test.unkept), test.text);
 }
 
+TEST(SessionFile, ARunTheSystemEndedReadsBackAsSuchAndIsNotCalledACrash)
+{
+    const QString page = "http://127.0.0.1:8080/plain";
+    const struct {
+        Session written;
+        bool bySystem; // as read back
+    } cases[] = {
+        {{{page}, false, {}, true}, true},
+        {{{page}, false}, false},
+        // A clean end is clean, whoever asked for it.
+        {{{page}, true, {}, true}, false},
+    };
+    for (const auto &test : cases) {
+        const std::optional<Session> read = ParseSession(SerialiseSession(test.written));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->endedBySystem, test.bySystem);
+        EXPECT_EQ(read->clean, test.written.clean);
+        EXPECT_EQ(read->addresses, QStringList{page});
+    }
+    // An older program's file, and one with a word this one does not know, read as a crash.
+    const auto ended = [](const char *value) {
+        return ParseSession(QByteArray(R"({"format": "vantreel-session", "version": 1, "clean": false, )") + value
+            + R"("windows": [{"address": "http://127.0.0.1:8080/plain"}]})");
+    };
+    for (const char *value : {"", R"("ended": "by the moon", )", R"("ended": true, )"}) {
+        ASSERT_TRUE(ended(value)) << value;
+        EXPECT_FALSE(ended(value)->endedBySystem) << value;
+    }
+    EXPECT_TRUE(ended(R"("ended": "by the system", )")->endedBySystem);
+
+    EXPECT_EQ(RestoreQuestionText(1, {}, RunEnd::BySystem),
+        QStringLiteral("Vantreel was closed by the system. Reopen the window that was open?"));
+    EXPECT_EQ(RestoreQuestionText(2, {"data"}, RunEnd::BySystem),
+        QStringLiteral("Vantreel was closed by the system. Reopen the 2 windows that were open? 1 other window "
+                       "showed a page that cannot be reopened (data: address)."));
+}
+
 } // namespace

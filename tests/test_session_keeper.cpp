@@ -13,8 +13,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 // The session file kept beside real windows on pages from a loopback server:
 // written soon after each change, marked clean only at a clean exit, and
@@ -32,6 +35,8 @@ private slots:
     void damagedFileIsSetAsideAndTheRunGoesOn();
     void pagesThatCannotBeKeptAreNamedInTheQuestion();
     void aPageChangingItsAddressWithoutPauseStillReachesTheFile();
+    void aRunTheSystemEndsIsOfferedBackWithoutCallingItACrash();
+    void theProgramToldToEndByTheSystemEndsAsByExitWithoutQuestions();
 
 private:
     // The windows and keeper of one run of the program, in the same folder.
@@ -266,6 +271,88 @@ void SessionKeeperTest::aPageChangingItsAddressWithoutPauseStillReachesTheFile()
     // The page went on all the while.
     const int step = window->engine().url().query().toInt();
     QTRY_VERIFY(window->engine().url().query().toInt() > step);
+}
+
+void SessionKeeperTest::aRunTheSystemEndsIsOfferedBackWithoutCallingItACrash()
+{
+    open(QStringLiteral("/b"));
+    open(QStringLiteral("/c"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileNow().value_or(Session{}).addresses.size(), 2, 2000);
+    keeper->programEndedBySystem();
+    // aboutToQuit follows with the windows still open: the mark stays, and
+    // nothing the windows do as they go undoes it.
+    keeper->programEnding();
+    QTest::qWait(SessionKeeper::WriteDelayMs * 2);
+    endRunAbruptly();
+    startRun();
+    const std::optional<Session> ended = fileNow();
+    QVERIFY(ended);
+    QVERIFY(!ended->clean);
+    QVERIFY(ended->endedBySystem);
+    QCOMPARE(ended->addresses, (QStringList{url("/b"), url("/c")}));
+
+    QStringList asked;
+    QCOMPARE(keeper->offerRestore([&](const QString &question) {
+        asked << question;
+        return true;
+    }),
+        2);
+    QCOMPARE(asked, QStringList{QStringLiteral("Vantreel was closed by the system. Reopen the 2 windows that were open?")});
+}
+
+void SessionKeeperTest::theProgramToldToEndByTheSystemEndsAsByExitWithoutQuestions()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QDir homeDir(home.path());
+    for (const char *sub : {"data", "config", "cache", "runtime"})
+        QVERIFY(homeDir.mkpath(QLatin1String(sub)));
+    QFile::setPermissions(homeDir.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), homeDir.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), homeDir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), homeDir.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), homeDir.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    environment.insert(QStringLiteral("ALSA_CONFIG_PATH"), QStringLiteral(ALSA_NULL_CONFIG));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(VANTREEL_PROGRAM), {url("/b")});
+    QVERIFY(program.waitForStarted());
+
+    const QString data = homeDir.filePath(QStringLiteral("data/Vantreel"));
+    const auto session = [&]() -> std::optional<Session> {
+        QFile file(QDir(data).filePath(QStringLiteral("session.json")));
+        return file.open(QIODevice::ReadOnly) ? ParseSession(file.readAll()) : std::nullopt;
+    };
+    QVERIFY(WaitUntil([&] { return session().value_or(Session{}).addresses == QStringList{url("/b")}; }, 60000));
+
+    // As the system asks at logout: the program alone, not its group.
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    const bool ended = program.waitForFinished(30000);
+    if (!ended)
+        program.kill();
+    QVERIFY2(ended, "still running 30 s after SIGTERM");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const std::optional<Session> written = session();
+    QVERIFY(written);
+    QVERIFY(!written->clean);
+    QVERIFY(written->endedBySystem);
+    QCOMPARE(written->addresses, QStringList{url("/b")});
+
+    // The next start reads the same file.
+    SessionKeeper next(*windows, data);
+    QStringList asked;
+    QCOMPARE(next.offerRestore([&](const QString &question) {
+        asked << question;
+        return false;
+    }),
+        0);
+    QCOMPARE(asked, QStringList{QStringLiteral("Vantreel was closed by the system. Reopen the window that was open?")});
 }
 
 VANTREEL_TEST_MAIN(SessionKeeperTest)
