@@ -447,8 +447,8 @@ void EngineCommandsTest::propertiesDialogDescribesThePage()
     QWidget *dialog = topLevel(QStringLiteral("pagePropertiesDialog"));
     QVERIFY(!dialog->isModal());
     const auto value = [dialog](const char *name) {
-        auto *label = dialog->findChild<QLabel *>(QLatin1String(name));
-        return label ? label->text() : QStringLiteral("(no label %1)").arg(QLatin1String(name));
+        auto *field = dialog->findChild<QLineEdit *>(QLatin1String(name));
+        return field ? field->text() : QStringLiteral("(no field %1)").arg(QLatin1String(name));
     };
 
     QCOMPARE(value("title"), QStringLiteral("Properties fixture"));

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -154,12 +155,12 @@ void HostilePagesTest::hugeTitleShowsCutInPageProperties()
     QElapsedTimer shown;
     shown.start();
     w.window->findChild<QAction *>(QStringLiteral("PageProperties1"))->trigger();
-    QLabel *title = nullptr;
+    QLineEdit *title = nullptr;
     QVERIFY(WaitUntil(
         [&] {
             auto *dialog = w.window->findChild<QWidget *>(QStringLiteral("pagePropertiesDialog"));
             if (dialog && dialog->isVisible())
-                title = dialog->findChild<QLabel *>(QStringLiteral("title"));
+                title = dialog->findChild<QLineEdit *>(QStringLiteral("title"));
             return title != nullptr;
         },
         30000));

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
 
@@ -70,13 +71,14 @@ void HostileTextTest::pagePropertiesShowAHostileTitleAsText()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(!image.openForReading());
 
-    auto *title = dialog.findChild<QLabel *>(QStringLiteral("title"));
-    QCOMPARE(title->textFormat(), Qt::PlainText);
+    // Values are read-only text fields: markup shows as its characters.
+    auto *title = dialog.findChild<QLineEdit *>(QStringLiteral("title"));
+    QVERIFY(title);
     QVERIFY(title->text().startsWith(image.markup()));
     QCOMPARE(title->text().size(), DisplayText::MaxLength);
-    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("address"))->text(),
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("address"))->text(),
         QStringLiteral("http://user@xn--l-7sbq6ba.org/%E2%80%AEfdp.exe"));
-    // The title wraps inside the screen instead of widening the dialog.
+    // A long title scrolls inside its field instead of widening the dialog.
     QVERIFY(dialog.width() <= dialog.screen()->availableGeometry().width());
 }
 
