@@ -57,8 +57,14 @@ DownloadsWindow::DownloadsWindow(QWidget *parent)
     layout->addWidget(m_scroll);
     layout->addLayout(bottom);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
     rowsChanged();
+}
+
+DownloadsWindow::~DownloadsWindow()
+{
+    disconnect(m_focusWatch);
 }
 
 void DownloadsWindow::add(DownloadRow *row)

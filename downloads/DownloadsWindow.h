@@ -20,6 +20,7 @@ class DownloadsWindow final : public QWidget {
 
 public:
     explicit DownloadsWindow(QWidget *parent = nullptr);
+    ~DownloadsWindow() override;
 
     // Takes the row and puts it on top.
     void add(DownloadRow *row);
@@ -39,4 +40,7 @@ private:
     QVBoxLayout *m_rows;
     QLabel *m_empty;
     QPushButton *m_clearList;
+    // The application's focus changes while QWidget's destructor takes the
+    // rows away, after this class's part is gone: cut before then.
+    QMetaObject::Connection m_focusWatch;
 };
